@@ -1,0 +1,25 @@
+// Application: the game's entry object. The platform calls its four life-cycle hooks:
+// context attributes before the view exists, launching finished once the view is ready,
+// and background/foreground when the app leaves or returns to the screen.
+#pragma once
+
+namespace engine {
+
+class Application {
+public:
+    virtual ~Application();
+    /// Before the view is created (e.g. colour depth); default does nothing.
+    virtual void initContextAttributes() {}
+    /// The view exists: set up the game and run the first scene. False aborts the run.
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+
+    /// The one application object (created by the platform's load hook or main()).
+    static Application* getInstance();
+
+protected:
+    Application();
+};
+
+} // namespace engine

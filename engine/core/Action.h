@@ -1,0 +1,53 @@
+// Action: something a node does over time (move, fade, scale, wait, call, repeat, animate).
+// Run with `node->runAction(action)`; the action manager retains the action and its target
+// while it runs, pauses it while the target is not running, and drops it on cleanup.
+#pragma once
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Node;
+
+class Action : public Ref {
+public:
+    /// Binds the action to its target and resets its time; called by the action manager.
+    virtual void startWithTarget(Node* target);
+    /// Advances by dt seconds. Returns the part of dt that was not used because the action
+    /// finished during this step (0 while it runs), so sequences carry overshoot onward.
+    virtual float step(float dt) = 0;
+    virtual bool isDone() const = 0;
+    /// Called once when the action ends or is stopped.
+    virtual void stop();
+    /// Duration in seconds; negative for actions that never end.
+    virtual float getDuration() const { return 0; }
+
+    Node* getTarget() const { return target_; }
+    void setTag(int tag) { tag_ = tag; }
+    int getTag() const { return tag_; }
+
+protected:
+    Action() = default;
+    Node* target_ = nullptr;
+    int tag_ = -1;
+};
+
+/// Base of actions that run for a fixed duration and are driven by progress t in [0, 1].
+class IntervalAction : public Action {
+public:
+    void startWithTarget(Node* target) override;
+    float step(float dt) override;
+    bool isDone() const override { return done_; }
+    float getDuration() const override { return duration_; }
+    /// Applies progress t (0 at start, 1 at the end) to the target.
+    virtual void update(float t) = 0;
+
+protected:
+    bool initWithDuration(float seconds);
+    float duration_ = 0;
+    float elapsed_ = 0;
+    bool done_ = false;
+    bool firstStep_ = true;
+};
+
+} // namespace engine

@@ -1,0 +1,100 @@
+// Director: owns the scene stack, the scheduler, the action manager, the event dispatcher and
+// the view, and runs one frame at a time. Scene switches requested during a frame happen at
+// the start of the next frame.
+//
+// A game may install a subclass of its own (before anything asks for the instance) to add
+// scene-stack operations; the stack, the next scene and the cleanup flag are protected.
+#pragma once
+
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/View.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class ActionManager;
+class Renderer;
+class Scene;
+
+class Director {
+public:
+    static Director* getInstance();
+    /// Makes `director` the instance (takes ownership); used by a game's own subclass.
+    static void installInstance(Director* director);
+    /// Destroys the instance and everything it holds (tests start each case afresh).
+    static void destroyInstance();
+
+    virtual ~Director();
+
+    // ---- Scene stack -------------------------------------------------------------------------
+    void runWithScene(Scene* scene);
+    /// Replaces the running scene (the old one is cleaned up and released).
+    void replaceScene(Scene* scene);
+    /// Pushes a scene over the running one (which stays on the stack, exits, no cleanup).
+    void pushScene(Scene* scene);
+    /// Pops the running scene (cleaned up and released); the one below runs again.
+    void popScene();
+    /// Ends the run: every scene exits and is released; `isEnded()` turns true.
+    void end();
+    bool isEnded() const { return ended_; }
+    Scene* getRunningScene() const { return running_; }
+    const std::vector<Scene*>& getSceneStack() const { return stack_; }
+    /// True while a transition scene is running (touches are ignored then).
+    bool isInTransition() const;
+
+    // ---- Services ----------------------------------------------------------------------------
+    Scheduler& getScheduler() { return *scheduler_; }
+    ActionManager& getActionManager() { return *actions_; }
+    EventDispatcher& getEventDispatcher() { return *dispatcher_; }
+    View& getView() { return view_; }
+    /// The renderer frames are drawn with; null draws nothing (logic-only tests).
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* getRenderer() const { return renderer_; }
+
+    // ---- Frame loop --------------------------------------------------------------------------
+    /// One frame: switch to the next scene if one is pending, run the main-thread queue,
+    /// scheduled hooks and actions for dt seconds, draw the running scene, drain the
+    /// autorelease pool. Does nothing while the animation is stopped.
+    void mainLoop(float dt);
+    /// Frames run since the start (counts frames that ran while animating).
+    unsigned long getTotalFrames() const { return frames_; }
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    /// Hook that draws above the running scene every frame (the host's own UI).
+    using OverlayDraw = void (*)(Renderer&, void* context);
+    void setOverlay(OverlayDraw draw, void* context) {
+        overlay_ = draw;
+        overlayContext_ = context;
+    }
+
+protected:
+    Director();
+    /// Makes `scene` the next scene; it replaces the running one at the start of the next
+    /// frame. When `cleanupOutgoing_` is set the outgoing scene is cleaned up.
+    void setNextScene(Scene* scene);
+
+    std::vector<Scene*> stack_; ///< Retained; back() is the top.
+    Scene* running_ = nullptr;  ///< Retained.
+    Scene* next_ = nullptr;     ///< Retained.
+    bool cleanupOutgoing_ = false;
+
+private:
+    void switchToNextScene();
+
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actions_;
+    std::unique_ptr<EventDispatcher> dispatcher_;
+    View view_;
+    Renderer* renderer_ = nullptr;
+    OverlayDraw overlay_ = nullptr;
+    void* overlayContext_ = nullptr;
+    bool animating_ = true;
+    bool ended_ = false;
+    unsigned long frames_ = 0;
+};
+
+} // namespace engine

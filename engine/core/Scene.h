@@ -1,0 +1,18 @@
+// Scene: the root of one screen's node tree; the director runs one scene at a time. Its content
+// size is the visible size of the view and its anchor does not count for positioning.
+#pragma once
+
+#include "engine/core/Node.h"
+
+namespace engine {
+
+class Scene : public Node {
+public:
+    static Scene* create();
+    bool init() override;
+
+protected:
+    Scene() = default;
+};
+
+} // namespace engine

@@ -1,0 +1,41 @@
+// Files: asset lookup through search paths and whole-file reading, plus the writable folder.
+// A name is looked up in each search path in the order they were added, then in the asset
+// root itself; absolute paths are used as they are.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Files {
+public:
+    static Files& getInstance();
+
+    /// The folder that relative search paths and names are resolved against.
+    void setAssetRoot(const std::string& folder);
+    const std::string& getAssetRoot() const { return root_; }
+    /// Appends a search path (relative to the asset root, or absolute).
+    void addSearchPath(const std::string& path);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+    void clearSearchPaths() { searchPaths_.clear(); }
+
+    /// Full path of an existing file, or empty when it is nowhere on the search paths.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+    /// The whole file as bytes; nullopt when missing, unreadable or larger than `maxBytes`.
+    std::optional<std::string> getContents(const std::string& name,
+                                           std::size_t maxBytes = 64u << 20) const;
+
+    /// Folder where the game may write (the key-value store lives there); created on demand.
+    void setWritablePath(const std::string& folder) { writable_ = folder; }
+    std::string getWritablePath() const;
+
+private:
+    std::string root_ = ".";
+    std::vector<std::string> searchPaths_;
+    std::string writable_;
+};
+
+} // namespace engine

@@ -1,0 +1,52 @@
+// HttpClient: GET requests on a worker thread (libcurl). TLS is always verified; no redirects
+// are followed; bodies are capped. The response handler runs on the main thread (through the
+// scheduler's main-thread queue) exactly once per request.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+struct HttpResponse {
+    /// True when an HTTP exchange completed (any status, 404 included).
+    bool completed = false;
+    long status = 0;
+    std::string body;
+    /// Why the exchange failed (empty when completed).
+    std::string error;
+};
+
+struct HttpOptions {
+    std::chrono::milliseconds connectTimeout{30000};
+    /// A transfer that moves less than 1 byte/s for this long is abandoned.
+    std::chrono::milliseconds readTimeout{60000};
+    std::size_t maxBodyBytes = 8u << 20;
+    /// Certificate authorities to trust instead of the system's store (PEM file); empty: system.
+    std::string caFile;
+};
+
+class HttpClient {
+public:
+    static HttpClient& getInstance();
+    void setOptions(const HttpOptions& options);
+    const HttpOptions& getOptions() const { return options_; }
+    /// Starts a GET of `url`; `handler` runs later on the main thread.
+    void get(const std::string& url, std::function<void(const HttpResponse&)> handler);
+    /// Requests still running on worker threads.
+    std::size_t inFlight() const;
+    /// Waits for every worker thread to finish (their handlers are queued, not run).
+    void waitAll();
+
+    ~HttpClient();
+
+private:
+    HttpClient();
+    HttpOptions options_;
+    struct Impl;
+    Impl* impl_;
+};
+
+} // namespace engine

@@ -1,0 +1,41 @@
+// KeyValueStore: the persistent bool/int/string store, on SQLite. Every write is its own
+// committed transaction (WAL, synchronous=FULL), so it survives a killed process and power
+// loss; nothing is cached, every get reads the file. A store file that cannot be opened or is
+// corrupt is logged, moved aside (never overwritten) and a fresh store started.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class KeyValueStore {
+public:
+    /// The store the game uses; opened on first use at `<writable path>/store.sqlite`
+    /// unless `open` was called first.
+    static KeyValueStore& getInstance();
+    /// Opens (or reopens) the shared store at `path`. Returns false when no store could be
+    /// opened at all; the store then keeps values in memory for this run only.
+    static bool open(const std::string& path);
+    /// Closes the shared store (the next use opens it again).
+    static void close();
+
+    bool getBool(const std::string& key, bool defaultValue = false);
+    int getInt(const std::string& key, int defaultValue = 0);
+    std::string getString(const std::string& key, const std::string& defaultValue = "");
+    void setBool(const std::string& key, bool value);
+    void setInt(const std::string& key, int value);
+    void setString(const std::string& key, const std::string& value);
+    bool hasKey(const std::string& key);
+    void remove(const std::string& key);
+    const std::string& getPath() const;
+
+    ~KeyValueStore();
+
+private:
+    KeyValueStore();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine

@@ -1,0 +1,68 @@
+// Label: text in a TrueType font. With a wrap width the text is broken into lines by our own
+// rules (Latin at spaces; Japanese between any two characters except before closing
+// punctuation and small kana, and after opening brackets; "\n" always breaks). The content
+// width is the wrap width when one is set (else the widest line); the height follows the
+// lines. The text is laid out and rendered into one texture, again only when text, font, size
+// or box change; colour and opacity only tint that texture. Text is taken up to its first NUL.
+#pragma once
+
+#include "engine/core/Node.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Texture;
+
+enum class TextHAlign { Left, Center, Right };
+enum class TextVAlign { Top, Center, Bottom };
+
+class Label : public Node {
+public:
+    /// Null (one log line naming the font) when the font cannot be opened.
+    /// `fontSize` in design units; `wrapWidth` 0 means no wrapping.
+    static Label* create(const std::string& text, const std::string& fontPath, float fontSize,
+                         float wrapWidth = 0, TextHAlign hAlign = TextHAlign::Left,
+                         TextVAlign vAlign = TextVAlign::Top);
+    bool init(const std::string& text, const std::string& fontPath, float fontSize, float wrapWidth,
+              TextHAlign hAlign, TextVAlign vAlign);
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    void setTextColor(Color3B color) { setColor(color); }
+    void setAlignment(TextHAlign h, TextVAlign v);
+    void setWrapWidth(float width);
+    /// Fixed box; text is aligned inside it. Zero height: the height follows the lines.
+    void setDimensions(float width, float height);
+    /// Distance between baselines in design units; 0 = the font's own line height.
+    void setLineHeight(float height);
+    /// The lines after breaking (for tests and measuring).
+    const std::vector<std::string>& getLines();
+    void draw(Renderer& renderer, const Transform& nodeToWorld) override;
+
+    /// Breaks `text` into lines no wider than `width` with the rules above, measuring with
+    /// `measure` (width of a UTF-8 string in design units). Exposed for tests and fuzzing.
+    static std::vector<std::string>
+    breakLines(const std::string& text, float width,
+               const std::function<float(const std::string&)>& measure);
+
+    // Implementation is free to change what is below.
+protected:
+    Label() = default;
+    ~Label() override;
+    std::string text_;
+    std::string fontPath_;
+    float fontSize_ = 0;
+    float wrapWidth_ = 0;
+    float boxHeight_ = 0;
+    float lineHeight_ = 0;
+    TextHAlign hAlign_ = TextHAlign::Left;
+    TextVAlign vAlign_ = TextVAlign::Top;
+    std::vector<std::string> lines_;
+    bool layoutDirty_ = true;
+    Texture* texture_ = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,65 @@
+// Renderer: draws the scene graph with SDL2's SDL_Renderer. Windowed (accelerated if
+// available, else software) or headless (software renderer on an SDL_Surface: no display, no
+// video driver). Every textured quad goes through SDL_RenderGeometry with the node's world
+// transform, colour and opacity. Design coordinates map to frame pixels with the view's
+// show-all scale; the bands outside the design area stay black.
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace engine {
+
+class Texture;
+class TextureCache;
+class View;
+
+class Renderer {
+public:
+    /// Offscreen renderer of `pixels` frame size.
+    static std::unique_ptr<Renderer> createHeadless(Size pixels);
+    /// Renderer for a window (accelerated if available, else software).
+    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window);
+    ~Renderer();
+
+    TextureCache& getTextureCache();
+    SDL_Renderer* getSdlRenderer() const;
+
+    /// Clears the frame (black) and takes the view's scale and viewport.
+    void beginFrame(const View& view);
+    /// Presents the frame (windowed) or keeps the pixels (headless).
+    void endFrame();
+
+    /// Draws the part `source` (texture pixels, origin top-left) of `texture` as a quad of
+    /// `size` design units whose bottom-left is the node-space origin, through `nodeToWorld`.
+    void drawTexture(Texture& texture, const Rect& source, Size size, const Transform& nodeToWorld,
+                     Color4B tint);
+    /// Fills the node-space rectangle (0, 0, size) through `nodeToWorld`, alpha-blended.
+    void drawRect(Size size, const Transform& nodeToWorld, Color4B color);
+    /// Restricts drawing to a world-space rectangle (intersected with any current clip).
+    void pushClip(const Rect& worldRect);
+    void popClip();
+    /// The current clip in world (design) space, or the whole design area.
+    Rect getClip() const;
+
+    /// Writes the last frame as PNG; false on failure.
+    bool saveScreenshot(const std::string& path);
+    /// RGBA of one frame pixel (origin top-left), for tests.
+    Color4B readPixel(int x, int y);
+    /// Quads submitted since beginFrame (for benchmarks).
+    unsigned long quadsThisFrame() const;
+
+    // Implementation is free to change what is below.
+private:
+    Renderer();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine

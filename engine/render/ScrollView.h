@@ -1,0 +1,48 @@
+// ScrollView: a vertical scrolling area. Its inner container holds the content; a drag moves
+// it, a release keeps moving with inertia, the ends bounce back, and drawing is clipped to the
+// view. The scrollable area is at least the view's size; a shorter container is centred.
+#pragma once
+
+#include "engine/core/Node.h"
+
+namespace engine {
+
+class TouchListener;
+
+class ScrollView : public Node {
+public:
+    /// A view of `size` design units.
+    static ScrollView* create(Size size);
+    bool init(Size size);
+
+    /// The node children are added to; its content size is the scrollable size.
+    Node* getContainer() const { return container_; }
+    /// Sets the container's size (the height is made at least the view's height).
+    void setInnerContainerSize(Size size);
+    Size getInnerContainerSize() const;
+    /// Shows the top of the content, at once.
+    void jumpToTop();
+    /// Container offset in view coordinates (y of the container's bottom edge).
+    float getScrollOffset() const;
+    void setScrollOffset(float y);
+    /// True while a finger drags or the content still moves.
+    bool isScrolling() const;
+    /// Stops claiming touches (children's own listeners still work).
+    void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
+
+    void update(float dt) override;
+    void visit(Renderer& renderer, const Transform& parentToWorld) override;
+    void onEnter() override;
+
+    // Implementation is free to change what is below.
+protected:
+    ScrollView() = default;
+    Node* container_ = nullptr;
+    TouchListener* listener_ = nullptr;
+    bool touchEnabled_ = true;
+    bool dragging_ = false;
+    float velocity_ = 0;
+    float contentHeight_ = 0;
+};
+
+} // namespace engine
