@@ -1,0 +1,83 @@
+#include "AppInfo/AppInfo.h"
+
+#include "BuildSettings.h"
+#include "Data/SafeJson.h"
+#include "engine/core/Director.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/Log.h"
+
+#include <utility>
+
+namespace {
+
+/// The string member `key` of `document`, or null when absent or of another kind.
+const std::string* stringMember(const picojson::object& document, const char* key) {
+    const picojson::value* value = SafeJson::findMember(document, key);
+    return value && value->is<std::string>() ? &value->get<std::string>() : nullptr;
+}
+
+void refuse(const char* why) {
+    engine::Log::print("AppInfo::onHttpRequestCompleted: app-info document not used: %s", why);
+}
+
+} // namespace
+
+AppInfo::AppInfo() : serverBase_(settings::kAppInfoBase) {}
+
+std::string AppInfo::documentUrl(const std::string& appId) const {
+    if (serverBase_.empty()) return "";
+    const char* separator = serverBase_.back() == '/' ? "" : "/";
+    return serverBase_ + separator + "app_master/" + appId + ".json";
+}
+
+void AppInfo::initialize(std::string appId, std::function<void()> callback) {
+    auto finish = [this, callback = std::move(callback)](const engine::HttpResponse& response) {
+        onHttpRequestCompleted(response);
+        if (callback) callback();
+    };
+    const std::string url = documentUrl(appId);
+    if (url.empty()) {
+        // No server configured: the fetch fails, on the main thread like any other ending.
+        engine::Director::getInstance()->getScheduler().performInMainThread([finish] {
+            engine::HttpResponse failed;
+            failed.error = "no app-info server is configured";
+            finish(failed);
+        });
+        return;
+    }
+    engine::HttpClient::getInstance().get(url, std::move(finish));
+}
+
+bool AppInfo::inReview() {
+    return false;
+}
+
+void AppInfo::onHttpRequestCompleted(const engine::HttpResponse& response) {
+    if (!response.completed) {
+        engine::Log::print("request failed");
+        if (!response.error.empty()) engine::Log::print("AppInfo: %s", response.error.c_str());
+        return;
+    }
+    // Any completed exchange counts as received, whatever its status: the body decides.
+    picojson::value root;
+    std::string error;
+    if (!SafeJson::parse(response.body, root, error)) {
+        engine::Log::print("%s", error.c_str());
+        return refuse("the body is not JSON");
+    }
+    if (!root.is<picojson::object>()) return refuse("the body is not a JSON object");
+    picojson::object document = std::move(root.get<picojson::object>());
+    const std::string* review = stringMember(document, "isReview");
+    const std::string* received = stringMember(document, "version");
+    if (!review) return refuse("\"isReview\" is missing or not a string");
+    if (!received) return refuse("\"version\" is missing or not a string");
+
+    isReview = *review == "1";
+    version = *received;
+    if (const picojson::value* data = SafeJson::findMember(document, "data");
+        data && !data->is<picojson::null>() && !data->is<std::string>()) {
+        engine::Log::print("AppInfo: \"data\" is not a string; ignored");
+        document.erase("data");
+    }
+    appInfo = std::move(document);
+}

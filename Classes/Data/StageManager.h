@@ -1,0 +1,89 @@
+// StageManager: the stage catalogue (stages, and the questions inside each) and the player's
+// progress through it. The catalogue is loaded once per run from a JSON text; progress is one
+// stored status per question, and everything else about progress is derived on demand.
+#pragma once
+
+#include "Data/Singleton.h"
+#include "engine/core/Math.h"
+
+#include <picojson.h>
+
+#include <string>
+#include <vector>
+
+class StageManager : public Singleton<StageManager> {
+public:
+    /// Status of one question; a stage's status is derived from its questions. Stored as the
+    /// integer value.
+    enum class StageStatus : int {
+        Close = 0, ///< not yet opened; every question without an entry
+        Open = 1,  ///< opened and playable, not yet cleared
+        Clear = 2, ///< cleared
+    };
+
+    /// One question of a stage.
+    struct SectionData {
+        int sectionId = 0;
+        std::string sectionName; ///< never empty in a loaded record
+        std::string question;
+        std::string answer; ///< explanation shown after a correct answer
+        std::string answerImage;
+        std::string hint;
+        /// Centre of the answer rectangle in illustration units, y upwards from the bottom.
+        engine::Vec2 answerPoint;
+        /// Width and height of the answer rectangle, illustration units.
+        engine::Size answerSize;
+    };
+
+    /// One stage ("file") and its questions in catalogue order.
+    struct StageData {
+        int stageId = 0;
+        std::string stageName;
+        std::string illust; ///< file name of the stage's illustration
+        std::vector<SectionData> sections;
+
+        /// A copy of the last question with `sectionId`, or an empty record when none has it.
+        SectionData getSectionData(int sectionId) const;
+    };
+
+    /// The catalogue in the order of its JSON array; empty until `initialize()`.
+    std::vector<StageData> stages;
+
+    // ---- Catalogue ---------------------------------------------------------------------------
+
+    /// Loads the catalogue; called once per run, after the app-info fetch has ended.
+    void initialize();
+    /// Takes the first catalogue text that loads, in this order: the app-info document's
+    /// "data" (then stored under "StageJson"), the stored "StageJson", the asset "Stage.json".
+    /// A text that does not load is logged and skipped; with none, the catalogue stays empty.
+    void initStageData();
+    /// The questions of one stage's "section" array, placeholders (empty "sectionName")
+    /// dropped. When `problem` is given and an element does not have the question shape, it
+    /// receives the first fault and the result is empty.
+    std::vector<SectionData> parseSectionData(picojson::array array,
+                                              std::string* problem = nullptr);
+
+    /// A copy of the last stage with `stageId`, or an empty record when none has it.
+    StageData getStageData(int stageId) const;
+    /// The number of questions in the whole catalogue (not of stages).
+    int getAllStageCount() const;
+
+    // ---- Progress ----------------------------------------------------------------------------
+
+    /// The stored status of one question ("StageStatus<stage>-<question>"), Close when absent.
+    static StageStatus getSectionStatus(int stageId, int sectionId);
+    /// Stores the status of one question, whatever it was before.
+    static void setSectionStatus(int stageId, int sectionId, StageStatus status);
+    /// Close while no question of the stage is opened, Clear when all are cleared (also for a
+    /// stage without questions or an unknown id), Open otherwise.
+    StageStatus getStageStatus(int stageId) const;
+    /// The number of questions, over the whole catalogue, whose stored status is `status`.
+    int getStageCount(StageStatus status) const;
+    /// Whether the pair names the last question of the last stage: the end of the game. False
+    /// when the catalogue is empty or its last stage has no questions.
+    bool isLastSection(int stageId, int sectionId) const;
+
+private:
+    /// Parses `text` and appends its stages; false (and nothing appended) when refused.
+    bool loadCatalogue(const std::string& text, const char* source);
+};
