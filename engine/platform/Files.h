@@ -21,7 +21,7 @@ public:
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
     void clearSearchPaths() { searchPaths_.clear(); }
 
-    /// Full path of an existing file, or empty when it is nowhere on the search paths.
+    /// Absolute path of an existing file, or empty when it is nowhere on the search paths.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
     /// The whole file as bytes; nullopt when missing, unreadable or larger than `maxBytes`.
@@ -29,6 +29,7 @@ public:
                                            std::size_t maxBytes = 64u << 20) const;
 
     /// Folder where the game may write (the key-value store lives there); created on demand.
+    /// Ends with '/'. Unset: $XDG_DATA_HOME/velvane, else ~/.local/share/velvane.
     void setWritablePath(const std::string& folder) { writable_ = folder; }
     std::string getWritablePath() const;
 

@@ -7,7 +7,8 @@ namespace engine {
 
 class Random {
 public:
-    /// Uniform integer in [low, high] (both included).
+    /// Uniform integer in [low, high] (both included; reversed bounds are swapped). A seed
+    /// gives the same numbers on every platform.
     static int integer(int low, int high);
     /// Uniform float in [0, 1).
     static float unit();

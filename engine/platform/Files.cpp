@@ -1,0 +1,109 @@
+#include "engine/platform/Files.h"
+
+#include "engine/platform/Log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isRegularFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+// Full paths are absolute, so that a full path given back to the lookup finds the same file.
+std::string absoluteText(const fs::path& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    return (ec ? path : absolute).lexically_normal().string();
+}
+
+std::string defaultWritablePath() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && *dataHome) return (fs::path(dataHome) / "velvane").string();
+    const char* home = std::getenv("HOME");
+    if (home && *home) return (fs::path(home) / ".local" / "share" / "velvane").string();
+    return "velvane-data";
+}
+
+} // namespace
+
+Files& Files::getInstance() {
+    static Files files;
+    return files;
+}
+
+void Files::setAssetRoot(const std::string& folder) {
+    root_ = folder.empty() ? "." : folder;
+}
+
+void Files::addSearchPath(const std::string& path) {
+    searchPaths_.push_back(path);
+}
+
+std::string Files::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return {};
+    const fs::path file(name);
+    if (file.is_absolute()) return isRegularFile(file) ? absoluteText(file) : std::string();
+    const fs::path root(root_);
+    for (const std::string& searchPath : searchPaths_) {
+        // An absolute search path replaces the root when joined.
+        const fs::path candidate = root / fs::path(searchPath) / file;
+        if (isRegularFile(candidate)) return absoluteText(candidate);
+    }
+    const fs::path candidate = root / file;
+    if (isRegularFile(candidate)) return absoluteText(candidate);
+    return {};
+}
+
+std::optional<std::string> Files::getContents(const std::string& name, std::size_t maxBytes) const {
+    const std::string path = fullPathForFilename(name);
+    if (path.empty()) return std::nullopt;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        Log::print("Files: cannot read %s", path.c_str());
+        return std::nullopt;
+    }
+    // Read in pieces rather than trusting the size on disk: the file may change under us.
+    std::string contents;
+    char buffer[64 * 1024];
+    bool tooLarge = false;
+    for (;;) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
+        if (got > maxBytes - contents.size()) {
+            tooLarge = true;
+            break;
+        }
+        contents.append(buffer, got);
+        if (got < sizeof buffer) break;
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (tooLarge) {
+        Log::print("Files: %s is larger than %zu bytes; not read", path.c_str(), maxBytes);
+        return std::nullopt;
+    }
+    if (failed) {
+        Log::print("Files: error while reading %s", path.c_str());
+        return std::nullopt;
+    }
+    return contents;
+}
+
+std::string Files::getWritablePath() const {
+    std::string folder = writable_.empty() ? defaultWritablePath() : writable_;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) Log::print("Files: cannot create %s: %s", folder.c_str(), ec.message().c_str());
+    if (folder.back() != '/') folder += '/';
+    return folder;
+}
+
+} // namespace engine
