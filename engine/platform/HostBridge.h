@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -26,13 +27,22 @@ public:
 
     /// The bridge the game uses (an empty in-process table until one is installed).
     static HostBridge& get();
+    /// Installs `bridge` (null puts back an empty in-process table).
     static void install(std::unique_ptr<HostBridge> bridge);
+
+    /// The parameter types of a "(...)V" signature, one letter each: I, F, D, Z, and S for
+    /// Ljava/lang/String;. nullopt for any other signature (other types, a non-void result).
+    static std::optional<std::string> parameterCodes(const std::string& signature);
+    /// True when `args` match the parameters of `signature` in number and type.
+    static bool argsFitSignature(const std::string& signature, const std::vector<HostArg>& args);
 };
 
-/// In-process bridge: a table of handlers keyed by exact name and signature.
+/// In-process bridge: a table of handlers keyed by exact name and signature. A call whose
+/// arguments do not fit its signature fails (and is logged) as it would on the phone.
 class TableHostBridge : public HostBridge {
 public:
     using Handler = std::function<void(const std::vector<HostArg>&)>;
+    /// Adds or replaces the handler of `method` + `signature`; an empty handler removes it.
     void define(const std::string& method, const std::string& signature, Handler handler);
     bool callStatic(const std::string& method, const std::string& signature,
                     const std::vector<HostArg>& args) override;
