@@ -1,6 +1,9 @@
 // AudioPlayer: music (preload, play looping, stop) and sound effects (preload, play once with
 // pitch, pan and gain). An SDL_mixer implementation plays sound; a recording one lets tests
 // see the calls. Names are search-path file names ("bgm.mp3").
+//
+// The SDL_mixer player ignores pitch (every effect plays at its own pitch); pan and gain are
+// applied. A file that is missing or cannot be decoded is logged once and stays silent.
 #pragma once
 
 #include <memory>
@@ -23,15 +26,19 @@ public:
 
     /// The player the game uses (silent recording player until one is installed).
     static AudioPlayer& get();
+    /// Installs `player` (null puts back a recording player).
     static void install(std::unique_ptr<AudioPlayer> player);
 };
 
-/// Records every call as a line like "playEffect tap.mp3 1 0 1"; plays nothing.
+/// Records every call as a line like "playEffect tap.mp3 1 0 1"; plays nothing. Numbers are
+/// written in their shortest form ("1", "0.5"), the loop flag as "true"/"false".
 class RecordingAudioPlayer : public AudioPlayer {
 public:
     struct Call {
         std::string name;              ///< "preloadMusic", "playMusic", "stopMusic", ...
         std::vector<std::string> args; ///< arguments as text
+        /// The name and the arguments separated by spaces: "playEffect tap.mp3 1 0 1".
+        std::string line() const;
     };
     void preloadMusic(const std::string& name) override;
     void playMusic(const std::string& name, bool loop) override;
@@ -48,6 +55,8 @@ private:
 };
 
 /// SDL_mixer player; opens the audio device on first use (headless: SDL_AUDIODRIVER=dummy).
+/// Without a usable sound device it falls back to SDL's dummy driver, and failing that it
+/// plays nothing; it never fails the program.
 std::unique_ptr<AudioPlayer> createSdlAudioPlayer();
 
 } // namespace engine

@@ -1,0 +1,49 @@
+#include "engine/platform/AudioPlayer.h"
+
+#include <charconv>
+
+namespace engine {
+
+namespace {
+
+// Shortest text that reads back as the same float: 1 → "1", 0.5 → "0.5".
+std::string text(float value) {
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc() ? std::string(buffer, end) : std::string("?");
+}
+
+} // namespace
+
+void RecordingAudioPlayer::preloadMusic(const std::string& name) {
+    calls_.push_back({"preloadMusic", {name}});
+}
+
+void RecordingAudioPlayer::playMusic(const std::string& name, bool loop) {
+    calls_.push_back({"playMusic", {name, loop ? "true" : "false"}});
+    playing_ = true;
+}
+
+void RecordingAudioPlayer::stopMusic() {
+    calls_.push_back({"stopMusic", {}});
+    playing_ = false;
+}
+
+void RecordingAudioPlayer::preloadEffect(const std::string& name) {
+    calls_.push_back({"preloadEffect", {name}});
+}
+
+void RecordingAudioPlayer::playEffect(const std::string& name, float pitch, float pan, float gain) {
+    calls_.push_back({"playEffect", {name, text(pitch), text(pan), text(gain)}});
+}
+
+std::string RecordingAudioPlayer::Call::line() const {
+    std::string out = name;
+    for (const std::string& arg : args) {
+        out += ' ';
+        out += arg;
+    }
+    return out;
+}
+
+} // namespace engine
