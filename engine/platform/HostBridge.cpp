@@ -13,23 +13,6 @@ std::unique_ptr<HostBridge>& installed() {
 
 constexpr const char* kStringType = "Ljava/lang/String;";
 
-bool fits(char code, const HostArg& arg) {
-    switch (code) {
-    case 'I':
-        return std::holds_alternative<int>(arg);
-    case 'F':
-        return std::holds_alternative<float>(arg);
-    case 'D':
-        return std::holds_alternative<double>(arg);
-    case 'Z':
-        return std::holds_alternative<bool>(arg);
-    case 'S':
-        return std::holds_alternative<std::string>(arg);
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 HostBridge& HostBridge::get() {
@@ -62,11 +45,28 @@ std::optional<std::string> HostBridge::parameterCodes(const std::string& signatu
     return codes;
 }
 
+bool HostBridge::argumentFits(char code, const HostArg& arg) {
+    switch (code) {
+    case 'I':
+        return std::holds_alternative<int>(arg);
+    case 'F':
+        return std::holds_alternative<float>(arg);
+    case 'D':
+        return std::holds_alternative<double>(arg);
+    case 'Z':
+        return std::holds_alternative<bool>(arg);
+    case 'S':
+        return std::holds_alternative<std::string>(arg);
+    default:
+        return false;
+    }
+}
+
 bool HostBridge::argsFitSignature(const std::string& signature, const std::vector<HostArg>& args) {
     const std::optional<std::string> codes = parameterCodes(signature);
     if (!codes || codes->size() != args.size()) return false;
     for (std::size_t i = 0; i < args.size(); ++i)
-        if (!fits((*codes)[i], args[i])) return false;
+        if (!argumentFits((*codes)[i], args[i])) return false;
     return true;
 }
 

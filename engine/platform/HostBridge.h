@@ -33,6 +33,8 @@ public:
     /// The parameter types of a "(...)V" signature, one letter each: I, F, D, Z, and S for
     /// Ljava/lang/String;. nullopt for any other signature (other types, a non-void result).
     static std::optional<std::string> parameterCodes(const std::string& signature);
+    /// True when `arg` has the type of parameter code `code` (as parameterCodes gives it).
+    static bool argumentFits(char code, const HostArg& arg);
     /// True when `args` match the parameters of `signature` in number and type.
     static bool argsFitSignature(const std::string& signature, const std::vector<HostArg>& args);
 };

@@ -20,46 +20,6 @@ struct ThreadAttachment {
 };
 thread_local ThreadAttachment attachment;
 
-/// Parameter type codes of a signature like "(ILjava/lang/String;)V": 'I', 'F', 'D', 'Z' and
-/// 'S' for java.lang.String. Nullopt for anything else (only static void methods with these
-/// parameter types are ever called).
-std::optional<std::string> parameterCodes(const std::string& signature) {
-    static const std::string kString = "Ljava/lang/String;";
-    if (signature.size() < 3 || signature[0] != '(' ||
-        signature.compare(signature.size() - 2, 2, ")V"))
-        return std::nullopt;
-    std::string codes;
-    for (std::size_t i = 1; i < signature.size() - 2;) {
-        const char c = signature[i];
-        if (c == 'I' || c == 'F' || c == 'D' || c == 'Z') {
-            codes += c;
-            ++i;
-        } else if (signature.compare(i, kString.size(), kString) == 0) {
-            codes += 'S';
-            i += kString.size();
-        } else {
-            return std::nullopt;
-        }
-    }
-    return codes;
-}
-
-bool fits(char code, const HostArg& arg) {
-    switch (code) {
-    case 'I':
-        return std::holds_alternative<int>(arg);
-    case 'F':
-        return std::holds_alternative<float>(arg);
-    case 'D':
-        return std::holds_alternative<double>(arg);
-    case 'Z':
-        return std::holds_alternative<bool>(arg);
-    case 'S':
-        return std::holds_alternative<std::string>(arg);
-    }
-    return false;
-}
-
 /// Local references made for one call, released when it ends.
 class LocalRefs {
 public:
@@ -164,7 +124,7 @@ bool JniHostBridge::callStatic(const std::string& method, const std::string& sig
         return false;
     }
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (!fits((*codes)[i], args[i])) {
+        if (!argumentFits((*codes)[i], args[i])) {
             Log::print("host bridge: argument %zu of %s%s has the wrong type", i + 1,
                        method.c_str(), signature.c_str());
             return false;
