@@ -6,6 +6,14 @@
 #include "Data/Singleton.h"
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class NendAd;
+namespace engine {
+class NativeAdClient;
+}
 
 class GameManager : public Singleton<GameManager> {
 public:
@@ -34,4 +42,21 @@ public:
     static bool isCheckHint(int stageId, int sectionId);
     /// Marks the hint of that question as shown.
     static void checkHint(int stageId, int sectionId);
+
+    // ---- Native-ad caches (GameManagerNativeAds.cpp) ----------------------------------------
+
+    /// One kit client per API key, made on first request; kept for the run.
+    std::map<std::string, engine::NativeAdClient*> nendClients;
+    /// The ad nodes made for each API key, by number; each holds one reference, for the run.
+    std::map<std::string, std::vector<NendAd*>> nendAds;
+
+    /// The client cached under `apiKey`, made with (apiKey, spotId) when there is none yet. A
+    /// later request with the same key and another spot id gets the first client.
+    engine::NativeAdClient* getNendclient(std::string apiKey, std::string spotId);
+    /// Ad node number `index` for `apiKey`; missing nodes up to it are made first, all
+    /// numbered `index`.
+    NendAd* getNendAd(std::string apiKey, std::string spotId, int index);
+    /// Lets go of every cached node and client. Only for the end of a process or of a test,
+    /// while the engine still runs; the game itself keeps them for the whole run.
+    void releaseNativeAds();
 };

@@ -7,9 +7,20 @@ namespace engine {
 
 class Application {
 public:
+    /// Bits per channel and buffer of the rendering context the platform creates.
+    struct ContextAttributes {
+        int red = 8, green = 8, blue = 8, alpha = 8;
+        int depth = 24, stencil = 8;
+    };
+
     virtual ~Application();
     /// Before the view is created (e.g. colour depth); default does nothing.
     virtual void initContextAttributes() {}
+    /// Called from initContextAttributes; the platform reads them when it creates the view.
+    static void setContextAttributes(const ContextAttributes& attributes) {
+        contextAttributes() = attributes;
+    }
+    static const ContextAttributes& getContextAttributes() { return contextAttributes(); }
     /// The view exists: set up the game and run the first scene. False aborts the run.
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
@@ -20,6 +31,12 @@ public:
 
 protected:
     Application();
+
+private:
+    static ContextAttributes& contextAttributes() {
+        static ContextAttributes attributes;
+        return attributes;
+    }
 };
 
 } // namespace engine

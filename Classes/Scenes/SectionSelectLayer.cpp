@@ -1,0 +1,40 @@
+#include "SectionSelectLayer.h"
+
+#include "Scenes/SelectList.h"
+
+SectionSelectLayer* SectionSelectLayer::create() {
+    return createWith<SectionSelectLayer>();
+}
+
+bool SectionSelectLayer::init() {
+    if (!Layer::init()) return false;
+    scrollView = SelectList::setUp(this);
+    return true;
+}
+
+void SectionSelectLayer::resetScroll(int stageId) {
+    currentStage = stageId;
+    const StageManager::StageData stage =
+        Singleton<StageManager>::getInstance()->getStageData(currentStage);
+    std::vector<SelectList::Row> rows;
+    const int count = int(stage.sections.size());
+    for (int i = 0; i < count; ++i) {
+        const StageManager::SectionData section = stage.getSectionData(i + 1);
+        rows.push_back({section.sectionId, SelectList::numbered("QUESTION.%02d", section.sectionId),
+                        section.sectionName,
+                        StageManager::getSectionStatus(currentStage, section.sectionId)});
+    }
+    SelectList::Tracking tracking;
+    tracking.list = this;
+    tracking.cells = &cells;
+    tracking.selectedCell = &selectedCell;
+    tracking.touchStart = &touchStart;
+    tracking.choosable = [this](int sectionId) {
+        return StageManager::getSectionStatus(currentStage, sectionId) !=
+               StageManager::StageStatus::Close;
+    };
+    tracking.choose = [this](int sectionId) {
+        if (onSelect) onSelect(currentStage, sectionId);
+    };
+    SelectList::build(scrollView, rows, std::move(tracking));
+}

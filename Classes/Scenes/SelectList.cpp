@@ -1,0 +1,167 @@
+#include "SelectList.h"
+
+#include "Tools/Utility.h"
+
+#include "engine/core/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventListener.h"
+#include "engine/core/Touch.h"
+#include "engine/render/Label.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+using engine::Size;
+using engine::Vec2;
+
+namespace SelectList {
+
+namespace {
+
+const char* const kClosedRow = "image/stage/stage_close.png";
+const char* const kOpenRow = "image/stage/stage_open.png";
+const char* const kClosedLock = "image/stage/lock_close.png";
+const char* const kOpenLock = "image/stage/lock_open.png";
+
+constexpr float kLabelSize = 30;
+constexpr float kLabelInset = 15;
+constexpr float kClosedLockInset = 35;
+constexpr float kMarkInset = 15;
+constexpr float kStampFrameSeconds = 0.1f;
+constexpr float kStampStagger = 0.2f;
+constexpr engine::Color4B kBlack{0, 0, 0, 255};
+
+float imageHeight(const char* path) {
+    engine::Sprite* probe = engine::Sprite::create(path);
+    return probe ? probe->getContentSize().height : 0;
+}
+
+engine::Action* stampAnimation(int index) {
+    return engine::Sequence::create(
+        {engine::DelayTime::create(kStampStagger * float(index)),
+         engine::Animate::create(
+             {"image/stage/sumi_00.png", "image/stage/sumi_00.png", "image/stage/sumi_00.png",
+              "image/stage/sumi_00.png", "image/stage/sumi_00.png", "image/stage/sumi_01.png",
+              "image/stage/sumi_02.png", "image/stage/sumi_03.png", "image/stage/sumi_04.png"},
+             kStampFrameSeconds, /*restoreOriginal=*/false)});
+}
+
+// The number label at the top left, the title along the bottom, the mark at the right end.
+void decorate(engine::Sprite* cell, const Row& row, int index) {
+    const Size c = cell->getContentSize();
+    if (auto* number = Utility::createCustomLabel(row.number, kLabelSize, c.width / 2, kBlack)) {
+        const Size e = number->getContentSize();
+        number->setPosition(e.width / 2 + kLabelInset, c.height - e.height / 2 - kLabelInset);
+        cell->addChild(number);
+    }
+    if (auto* title = Utility::createCustomLabel(row.title, kLabelSize, c.width - 100, kBlack)) {
+        const Size e = title->getContentSize();
+        title->setPosition(c.width / 2, e.height / 2 + kLabelInset);
+        cell->addChild(title);
+    }
+    using Status = StageManager::StageStatus;
+    const bool closed = row.status == Status::Close;
+    const bool stamp = !closed && row.status != Status::Open;
+    const char* markImage = closed ? kClosedLock : stamp ? "image/stage/sumi_00.png" : kOpenLock;
+    auto* mark = engine::Sprite::create(markImage);
+    if (!mark) return;
+    const Size e = mark->getContentSize();
+    const float inset = closed ? kClosedLockInset : kMarkInset;
+    mark->setPosition(c.width - e.width / 2 - inset, c.height / 2);
+    cell->addChild(mark);
+    if (stamp) mark->runAction(stampAnimation(index));
+}
+
+void attachTracker(engine::Node* container, Tracking t) {
+    engine::TouchListener* listener = engine::TouchListener::create();
+    if (!listener) return;
+    listener->setSwallowTouches(false); // the scroll view scrolls on the same touch
+    listener->onTouchBegan = [container, t](engine::Touch* touch) {
+        if (t.list->isRunningAnyAction()) return true; // a slide is under way
+        const Vec2 at = touch->getLocation();
+        const Vec2 listAt = t.list->getPosition();
+        const engine::Rect area(listAt.x - kWidth / 2, listAt.y - kHeight / 2, kWidth, kHeight);
+        for (engine::Sprite* cell : *t.cells) {
+            if (!area.containsPoint(at)) break;
+            if (cell->getBoundingBox().containsPoint(container->convertToNodeSpace(at))) {
+                if (t.choosable(cell->getTag())) *t.selectedCell = cell;
+                *t.touchStart = at;
+                break;
+            }
+        }
+        return true;
+    };
+    listener->onTouchMoved = [t](engine::Touch* touch) {
+        if (std::fabs(t.touchStart->y - touch->getLocation().y) > kTapSlop)
+            *t.selectedCell = nullptr;
+    };
+    listener->onTouchEnded = [t](engine::Touch*) {
+        engine::Sprite* cell = *t.selectedCell;
+        if (!cell) return;
+        const int tag = cell->getTag();
+        *t.selectedCell = nullptr;
+        t.choose(tag);
+    };
+    engine::Director::getInstance()->getEventDispatcher().addTouchListener(listener, container);
+}
+
+} // namespace
+
+engine::ScrollView* setUp(engine::Layer* list) {
+    list->setAnchorPoint(Vec2(0.5f, 0.5f));
+    list->setAnchorAffectsPosition(true);
+    list->setContentSize(Size(kWidth, kHeight));
+    engine::ScrollView* scrollView = engine::ScrollView::create(Size(kWidth, kHeight));
+    if (!scrollView) return nullptr;
+    scrollView->setAnchorPoint(Vec2(0.5f, 0.5f));
+    scrollView->setAnchorAffectsPosition(true);
+    scrollView->setPosition(kWidth / 2, kHeight / 2);
+    list->addChild(scrollView);
+    return scrollView;
+}
+
+void build(engine::ScrollView* scrollView, const std::vector<Row>& rows, Tracking tracking) {
+    tracking.cells->clear();
+    *tracking.selectedCell = nullptr;
+    if (!scrollView) return;
+    scrollView->getContainer()->removeAllChildren();
+
+    const float cellHeight = imageHeight(kClosedRow);
+    const float n = float(rows.size());
+    engine::Layer* container = engine::Layer::create();
+    if (!container) return;
+    container->setAnchorPoint(Vec2(0.5f, 0.5f));
+    container->setAnchorAffectsPosition(true);
+    container->setContentSize(Size(kWidth, n * cellHeight + kMargin * (n + 1)));
+    const float hc = container->getContentSize().height;
+
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        const bool closed = row.status == StageManager::StageStatus::Close;
+        engine::Sprite* cell = engine::Sprite::create(closed ? kClosedRow : kOpenRow);
+        if (!cell) continue;
+        const float h = cell->getContentSize().height;
+        const float k = float(i);
+        cell->setPosition(kWidth / 2, hc - kMargin - h * k - h / 2 - kMargin * k);
+        container->addChild(cell);
+        cell->setTag(row.tag);
+        decorate(cell, row, int(i));
+        tracking.cells->push_back(cell);
+    }
+
+    scrollView->setInnerContainerSize(container->getContentSize());
+    const Size inner = scrollView->getInnerContainerSize();
+    container->setPosition(inner.width / 2, inner.height / 2);
+    scrollView->getContainer()->addChild(container);
+    scrollView->jumpToTop();
+    attachTracker(container, std::move(tracking));
+}
+
+std::string numbered(const char* format, int id) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, id);
+    return text;
+}
+
+} // namespace SelectList

@@ -1,0 +1,201 @@
+#include "StageSelect.h"
+
+#include "Data/GameManager.h"
+#include "Data/StageManager.h"
+#include "Platform/NativeManager.h"
+#include "Platform/NendAd.h"
+#include "Platform/SoundManager.h"
+#include "Scenes/SectionSelectLayer.h"
+#include "Scenes/StageSelectLayer.h"
+#include "Tools/CustomDirector.h"
+#include "Tools/ScreenScene.h"
+#include "Tools/Utility.h"
+
+#if __has_include("Play/Play.h")
+#include "Play/Play.h"
+#define VELVANE_HAS_PLAY 1
+#endif
+
+#include "BuildSettings.h"
+#include "engine/core/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/FadeTransition.h"
+#include "engine/render/Button.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+
+#include <cstdio>
+
+using engine::Size;
+using engine::Vec2;
+
+namespace {
+
+constexpr float kFade = 0.5f;
+constexpr float kSlideSeconds = 0.5f;
+constexpr float kListsAboveBottom = 100;
+constexpr float kAdScale = 0.32f;
+constexpr int kViewChangesPerInterstitial = 4;
+constexpr engine::Color4B kBlack{0, 0, 0, 255};
+
+engine::Scene* playScene(int stageId, int sectionId) {
+#ifdef VELVANE_HAS_PLAY
+    return Play::createScene(stageId, sectionId);
+#else
+    (void)stageId;
+    (void)sectionId;
+    return engine::Scene::create();
+#endif
+}
+
+} // namespace
+
+engine::Scene* StageSelect::createScene() {
+    return createScreenScene<StageSelect>();
+}
+
+StageSelect* StageSelect::create() {
+    return createWith<StageSelect>();
+}
+
+std::string StageSelect::clearedCountText() {
+    StageManager* stages = Singleton<StageManager>::getInstance();
+    char text[32];
+    std::snprintf(text, sizeof text, "%d/%d",
+                  stages->getStageCount(StageManager::StageStatus::Clear),
+                  stages->getAllStageCount());
+    return text;
+}
+
+void StageSelect::countViewChange() {
+    GameManager* game = Singleton<GameManager>::getInstance();
+    game->selectAdCounter += 1;
+    if (game->selectAdCounter > kViewChangesPerInterstitial) {
+        NativeManager::showIntestitial();
+        game->selectAdCounter = 0;
+    }
+}
+
+bool StageSelect::init() {
+    if (!Layer::init()) return false;
+
+    const Size size = getContentSize();
+    auto* bg = engine::Sprite::create("image/top/bg.png");
+    if (!bg) return true;
+    bg->setPosition(size.width / 2, size.height / 2);
+    addChild(bg);
+    const Size b = bg->getContentSize();
+
+    if (auto* plate = engine::Sprite::create("image/stage/number_bg.png")) {
+        const Size p = plate->getContentSize();
+        plate->setPosition(b.width / 2, b.height - p.height / 2 - 10);
+        bg->addChild(plate);
+        countLabel = Utility::createCustomLabel(clearedCountText(), 45, p.width - 40, kBlack);
+        if (countLabel) {
+            countLabel->setAlignment(engine::TextHAlign::Center, engine::TextVAlign::Top);
+            countLabel->setTextColor(engine::Color3B::BLACK);
+            countLabel->setPosition(p.width / 2, countLabel->getContentSize().height / 2 + 15);
+            plate->addChild(countLabel);
+        }
+    }
+
+    backButton =
+        engine::Button::create("image/stage/btn_back_off.png", "image/stage/btn_back_on.png");
+    if (backButton) {
+        backButton->setOnClick([this](engine::Button*) {
+            Singleton<SoundManager>::getInstance()->playSe(SoundManager::SeType::Tap);
+            // onBack may replace itself while it runs: run a copy.
+            const std::function<void()> action = onBack;
+            if (action) action();
+        });
+        const Size k = backButton->getContentSize();
+        backButton->setPosition(k.width / 2 + 15, b.height - k.height / 2 - 15);
+        bg->addChild(backButton);
+    }
+
+    onBack = [this] { leave(); };
+
+    stageLayer = StageSelectLayer::create();
+    float listY = 0;
+    if (stageLayer) {
+        listY = stageLayer->getContentSize().height / 2 + kListsAboveBottom;
+        stageLayer->setPosition(b.width / 2, listY);
+        stageLayer->onSelect = [this](int stageId) { onStageChosen(stageId); };
+        bg->addChild(stageLayer);
+    }
+
+    sectionLayer = SectionSelectLayer::create();
+    if (sectionLayer) {
+        sectionLayer->setPosition(b.width * 1.5f, listY);
+        sectionLayer->onSelect = [this](int stageId, int sectionId) {
+            onSectionChosen(stageId, sectionId);
+        };
+        bg->addChild(sectionLayer);
+    }
+
+    nativeAd = Singleton<GameManager>::getInstance()->getNendAd(settings::kNativeAdApiKey,
+                                                                settings::kNativeAdSpotId, 0);
+    if (nativeAd) {
+        // The node outlives every screen; a screen that is still being let go may hold it.
+        if (nativeAd->getParent()) nativeAd->removeFromParent(false);
+        nativeAd->setScale(kAdScale);
+        const Size s = nativeAd->getContentSize() * kAdScale;
+        nativeAd->setPosition(b.width - s.width / 2 - 10, b.height - s.height / 2 - 10);
+        bg->addChild(nativeAd);
+    }
+    return true;
+}
+
+void StageSelect::onEnter() {
+    Layer::onEnter();
+    if (stageLayer) stageLayer->resetScroll();
+    if (countLabel) {
+        countLabel->setString(clearedCountText());
+        countLabel->setTextColor(engine::Color3B::BLACK);
+    }
+    backView();
+}
+
+void StageSelect::moveView(int stageId) {
+    NativeManager::sendScreen("質問選択");
+    countViewChange();
+    if (stageLayer && sectionLayer) {
+        const float width = stageLayer->getParent()->getContentSize().width;
+        const float y = stageLayer->getPosition().y;
+        stageLayer->runAction(engine::MoveTo::create(kSlideSeconds, Vec2(-width / 2, y)));
+        sectionLayer->resetScroll(stageId);
+        sectionLayer->runAction(engine::MoveTo::create(kSlideSeconds, Vec2(width / 2, y)));
+    }
+    onBack = [this] { backView(); };
+}
+
+void StageSelect::backView() {
+    NativeManager::sendScreen("ステージ選択");
+    countViewChange();
+    if (stageLayer && sectionLayer) {
+        const float width = stageLayer->getParent()->getContentSize().width;
+        const float y = stageLayer->getPosition().y;
+        stageLayer->runAction(engine::MoveTo::create(kSlideSeconds, Vec2(width / 2, y)));
+        sectionLayer->runAction(engine::MoveTo::create(kSlideSeconds, Vec2(width * 1.5f, y)));
+    }
+    onBack = [this] { leave(); };
+}
+
+void StageSelect::leave() {
+    if (CustomDirector* director = CustomDirector::getInstance())
+        director->popSceneWithTransition(kFade);
+    else
+        engine::Director::getInstance()->popScene(); // only when the game's director is absent
+}
+
+void StageSelect::onStageChosen(int stageId) {
+    Singleton<SoundManager>::getInstance()->playSe(SoundManager::SeType::Tap);
+    moveView(stageId);
+}
+
+void StageSelect::onSectionChosen(int stageId, int sectionId) {
+    Singleton<SoundManager>::getInstance()->playSe(SoundManager::SeType::Tap);
+    if (auto* fade = engine::FadeTransition::create(kFade, playScene(stageId, sectionId),
+                                                    engine::Color3B::BLACK))
+        engine::Director::getInstance()->pushScene(fade);
+}

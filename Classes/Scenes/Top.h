@@ -1,0 +1,33 @@
+// Top: the title screen. Starts the music, reports "トップ", and offers a music switch, a
+// review button that opens the store page, and the start button (with two animated arrows)
+// that opens stage selection. It stays at the bottom of the scene stack for the whole run.
+#pragma once
+
+#include "engine/core/Layer.h"
+#include "engine/core/Scene.h"
+
+#include <string>
+
+namespace engine {
+class Button;
+}
+
+class Top : public engine::Layer {
+public:
+    /// The title scene: this screen's layer alone in a new scene.
+    static engine::Scene* createScene();
+    /// The layer, or null.
+    static Top* create();
+    bool init() override;
+
+protected:
+    Top() = default;
+    friend class engine::Node;
+
+private:
+    /// Base name of the music button's images for the current sound setting.
+    static std::string musicImageBase();
+    void onMusic(engine::Button* music);
+    void onReview();
+    void onStart();
+};
