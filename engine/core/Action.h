@@ -45,9 +45,9 @@ public:
 protected:
     bool initWithDuration(float seconds);
     float duration_ = 0;
-    float elapsed_ = 0;
+    double elapsed_ = 0; ///< Seconds since the start (double: long sums of 1/60 stay exact).
     bool done_ = false;
-    bool firstStep_ = true;
+    bool firstStep_ = true; ///< True until the first step after startWithTarget.
 };
 
 } // namespace engine

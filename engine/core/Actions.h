@@ -139,6 +139,7 @@ public:
 
 private:
     Action* inner_ = nullptr;
+    bool stopped_ = false;
 };
 
 /// Shows image frames one after another on the target (Node::setImage), `secondsPerFrame`

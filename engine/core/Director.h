@@ -16,12 +16,16 @@
 namespace engine {
 
 class ActionManager;
+class FadeTransition;
 class Renderer;
 class Scene;
 
 class Director {
 public:
     static Director* getInstance();
+    /// The instance if there is one and it is not being destroyed; never creates one (used by
+    /// destructors that unregister themselves).
+    static Director* getLiveInstance();
     /// Makes `director` the instance (takes ownership); used by a game's own subclass.
     static void installInstance(Director* director);
     /// Destroys the instance and everything it holds (tests start each case afresh).
@@ -83,7 +87,12 @@ protected:
     bool cleanupOutgoing_ = false;
 
 private:
+    friend class FadeTransition;
     void switchToNextScene();
+    /// Called by a transition when its time is up: the incoming scene takes its place.
+    void transitionFinished(FadeTransition* transition);
+    /// Exits, cleans up and releases every scene (end() and destruction).
+    void releaseScenes();
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actions_;

@@ -12,6 +12,7 @@ public:
     bool init() override;
 
 protected:
+    friend class Node; // Node::createWith
     Layer() = default;
 };
 
@@ -25,6 +26,7 @@ public:
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;
 
 protected:
+    friend class Node; // Node::createWith
     ColorLayer() = default;
 };
 

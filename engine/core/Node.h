@@ -187,8 +187,12 @@ protected:
     bool updateScheduled_ = false;
     mutable Transform toParent_;
     mutable bool transformDirty_ = true;
+    std::uint64_t updateHookId_ = 0; ///< Scheduler id of the update hook, 0 when none.
 
     void markTransformDirty() { transformDirty_ = true; }
+
+private:
+    void detachChild(Node* child, bool cleanup);
 };
 
 } // namespace engine

@@ -16,8 +16,9 @@ public:
     using Hook = std::function<void(float dt)>;
     using Id = std::uint64_t;
 
-    /// Calls `hook(dt)` every frame until unscheduled. `owner` (may be null) is a key for
-    /// unscheduleAllFor and is paused while it is a node that is not running.
+    /// Calls `hook(dt)` every frame until unscheduled. `owner` (may be null, not retained) is a
+    /// key for unscheduleAllFor; the hook is paused while the owner is a node that is not
+    /// running. An owner unschedules its hooks before it dies (nodes do so themselves).
     Id schedule(Hook hook, Ref* owner = nullptr);
     /// Calls `fn` once after `delay` seconds.
     Id scheduleOnce(std::function<void()> fn, float delay, Ref* owner = nullptr);
@@ -35,7 +36,9 @@ public:
 
 private:
     struct Entry;
+    void purgeRemoved();
     std::vector<Entry*> entries_;
+    bool ticking_ = false;
     mutable std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
     Id nextId_ = 1;

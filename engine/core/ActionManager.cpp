@@ -1,0 +1,116 @@
+#include "engine/core/ActionManager.h"
+
+#include "engine/core/Action.h"
+#include "engine/core/Node.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace engine {
+
+struct ActionManager::Impl {
+    struct Entry {
+        Action* action; ///< Retained.
+        Node* target;   ///< Retained.
+        bool removed;
+    };
+    std::vector<Entry> entries;
+    int updating = 0;
+
+    void stopEntry(Entry& e) {
+        if (e.removed) return;
+        e.removed = true;
+        // stop() may run code that adds or removes actions; nothing is released until it is done.
+        Action* action = e.action;
+        ++updating;
+        action->stop();
+        --updating;
+        purge();
+    }
+
+    // Releases removed entries, unless an update is walking them (it purges when it is done).
+    void purge() {
+        if (updating) return;
+        std::vector<Entry> dead;
+        auto alive = std::stable_partition(entries.begin(), entries.end(),
+                                           [](const Entry& e) { return !e.removed; });
+        dead.assign(alive, entries.end());
+        entries.erase(alive, entries.end());
+        // Releasing may destroy nodes and actions; the list is consistent by now.
+        for (Entry& e : dead) {
+            e.action->release();
+            e.target->release();
+        }
+    }
+};
+
+ActionManager::ActionManager() : impl_(new Impl) {}
+
+ActionManager::~ActionManager() {
+    std::vector<Impl::Entry> entries;
+    entries.swap(impl_->entries);
+    for (auto& e : entries) {
+        e.action->release();
+        e.target->release();
+    }
+    delete impl_;
+}
+
+void ActionManager::addAction(Action* action, Node* target) {
+    if (!action || !target) return;
+    for (const auto& e : impl_->entries)
+        if (e.action == action && !e.removed) return; // already running
+    action->retain();
+    target->retain();
+    impl_->entries.push_back({action, target, false});
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    for (std::size_t i = 0; i < impl_->entries.size(); ++i) {
+        if (impl_->entries[i].action == action && !impl_->entries[i].removed) {
+            impl_->stopEntry(impl_->entries[i]);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    ++impl_->updating;
+    for (std::size_t i = 0; i < impl_->entries.size(); ++i)
+        if (impl_->entries[i].target == target) impl_->stopEntry(impl_->entries[i]);
+    --impl_->updating;
+    impl_->purge();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    for (std::size_t i = 0; i < impl_->entries.size(); ++i) {
+        auto& e = impl_->entries[i];
+        if (e.target == target && !e.removed && e.action->getTag() == tag) {
+            impl_->stopEntry(e);
+            return;
+        }
+    }
+}
+
+std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    return static_cast<std::size_t>(
+        std::count_if(impl_->entries.begin(), impl_->entries.end(),
+                      [target](const Impl::Entry& e) { return e.target == target && !e.removed; }));
+}
+
+void ActionManager::update(float dt) {
+    ++impl_->updating;
+    const std::size_t count = impl_->entries.size(); // actions added now start next frame
+    for (std::size_t i = 0; i < count; ++i) {
+        // Copy: the step may add entries and reallocate the list.
+        Impl::Entry e = impl_->entries[i];
+        if (e.removed || !e.target->isRunning()) continue;
+        e.action->step(dt);
+        if (e.action->isDone()) impl_->stopEntry(impl_->entries[i]);
+    }
+    --impl_->updating;
+    impl_->purge();
+}
+
+} // namespace engine

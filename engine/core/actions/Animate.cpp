@@ -1,0 +1,45 @@
+#include "engine/core/Actions.h"
+#include "engine/core/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Animate* Animate::create(std::vector<std::string> framePaths, float secondsPerFrame,
+                         bool restoreOriginal) {
+    if (framePaths.empty()) return nullptr;
+    auto* action = new (std::nothrow) Animate();
+    if (!action) return nullptr;
+    action->initWithDuration(std::max(secondsPerFrame, 0.0f) *
+                             static_cast<float>(framePaths.size()));
+    action->frames_ = std::move(framePaths);
+    action->restore_ = restoreOriginal;
+    action->autorelease();
+    return action;
+}
+
+void Animate::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    original_ = target->getImagePath();
+    shown_ = -1;
+}
+
+void Animate::update(float t) {
+    // Frame i shows during [i, i + 1) · secondsPerFrame; the end (t = 1) shows the last frame.
+    // The index comes from the elapsed seconds (double), not from t: 0.1 / 0.3 · 3 in float is
+    // just below 1 and would show the first frame one step too long.
+    const int count = static_cast<int>(frames_.size());
+    const double position = t >= 1 ? count : elapsed_ * count / duration_ + 1e-6;
+    const int index = std::clamp(static_cast<int>(std::floor(position)), 0, count - 1);
+    if (index == shown_) return;
+    shown_ = index;
+    target_->setImage(frames_[static_cast<std::size_t>(index)]);
+}
+
+void Animate::stop() {
+    if (restore_ && target_ && !original_.empty() && shown_ >= 0) target_->setImage(original_);
+    IntervalAction::stop();
+}
+
+} // namespace engine
