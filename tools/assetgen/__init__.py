@@ -1,0 +1,1 @@
+"""Generators of the game's assets; tools/make-assets runs them."""
