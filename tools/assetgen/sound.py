@@ -74,7 +74,7 @@ def add_kick(buf, start, amp):
 
 def encode(wav, rel, effects=()):
     tmp = wav + ".fx.wav"
-    run(["sox", wav, tmp] + list(effects) + ["gain", "-n", "-1"])
+    run(["sox", "-D", "-V1", wav, tmp] + list(effects) + ["gain", "-n", "-1"])
     run(["lame", "--quiet", "-b", "128", "-q", "2", tmp, out_path(rel)])
     os.remove(tmp)
 
@@ -127,7 +127,7 @@ def bgm(tmpdir):
     # so the end of the loop flows into its start. Very short fades mask the encoder's padding.
     write_wav(wav, buf + buf)
     encode(wav, "sound/bgm.mp3", ["reverb", "25", "50", "60", "trim", f"{length}", f"{length - 0.001:.3f}",
-                                  "fade", "t", "0.01", f"{length}", "0.01"])
+                                  "fade", "t", "0.01", f"{length - 0.001:.3f}", "0.01"])
 
 
 def effects(tmpdir):

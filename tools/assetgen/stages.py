@@ -35,7 +35,20 @@ def load_stage(number):
     ids = [q["sectionId"] for q in texts["section"]]
     if sorted(rects) != ids:
         raise SystemExit(f"stage{number:02d}: evidence viewports {sorted(rects)} != questions {ids}")
+    check_rects(number, rects)
     return svg, texts, rects
+
+
+def check_rects(number, rects):
+    """Refuses rectangles a player could not answer fairly: outside the picture, too small for
+    the marker plus 16 units of play, or overlapping another question's rectangle."""
+    least = MARKER_SIZE + 16
+    for sid, (x, y, w, h) in rects.items():
+        if x < 0 or y < 0 or x + w > WIDTH or y + h > HEIGHT or w < least or h < least:
+            raise SystemExit(f"stage{number:02d} q{sid}: rectangle {x, y, w, h} breaks the rules")
+        for other, (x2, y2, w2, h2) in rects.items():
+            if other > sid and x < x2 + w2 and x2 < x + w and y < y2 + h2 and y2 < y + h:
+                raise SystemExit(f"stage{number:02d}: rectangles q{sid} and q{other} overlap")
 
 
 def stage_numbers():

@@ -20,8 +20,9 @@ using content::assetsDir;
 const char* const kSearchPaths[] = {"", "sound/", "data/", "particle/"};
 
 std::optional<std::string> resolve(const std::string& name) {
-    for (const char* prefix : kSearchPaths)
+    for (const char* prefix : kSearchPaths) {
         if (fs::is_regular_file(assetsDir() / (prefix + name))) return prefix + name;
+    }
     return std::nullopt;
 }
 
@@ -41,7 +42,9 @@ TEST_F(AssetManifest, EveryListedAssetExistsAndImagesDecode) {
         ASSERT_TRUE(fs::is_regular_file(full)) << path;
         EXPECT_GT(fs::file_size(full), 0u) << path;
         auto ext = full.extension().string();
-        if (ext == ".png" || ext == ".jpg") EXPECT_TRUE(content::imageSize(full)) << path;
+        if (ext == ".png" || ext == ".jpg") {
+            EXPECT_TRUE(content::imageSize(full)) << path;
+        }
     }
 }
 
@@ -72,9 +75,12 @@ struct SizeRule {
 // Images whose size the screen layouts depend on: full-screen pictures match the 640 x 1136
 // design area, paired button images match each other, and list rows share one height.
 const SizeRule kSizes[] = {
-    {"image/top/title.png", 640, 1136},          {"image/top/bg.png", 640, 1136},
-    {"image/play/bg.jpg", 640, 1136},            {"image/result/clear/clear_bg.png", 640, 1136},
-    {"image/result/miss/miss_bg.png", 640, 1136}, {"image/play/alpha_bg.png", 640, 1136},
+    {"image/top/title.png", 640, 1136},
+    {"image/top/bg.png", 640, 1136},
+    {"image/play/bg.jpg", 640, 1136},
+    {"image/result/clear/clear_bg.png", 640, 1136},
+    {"image/result/miss/miss_bg.png", 640, 1136},
+    {"image/play/alpha_bg.png", 640, 1136},
     {"image/housead/housead.png", 600, 400},
 };
 

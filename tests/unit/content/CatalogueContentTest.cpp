@@ -14,11 +14,11 @@ namespace {
 using content::assetsDir;
 
 constexpr double kIllustW = 640.0;
-constexpr double kIllustH = 800.0;  // answer_y counts down from the top of this height
+constexpr double kIllustH = 800.0; // answer_y counts down from the top of this height
 constexpr double kMarkerMargin = 16.0;
 
 struct Rect {
-    double left, top, w, h;  // top-down, as stored in the catalogue
+    double left, top, w, h; // top-down, as stored in the catalogue
 };
 
 Rect rectOf(const picojson::object& q) {

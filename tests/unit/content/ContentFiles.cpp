@@ -7,7 +7,9 @@
 
 namespace content {
 
-std::filesystem::path assetsDir() { return std::filesystem::path(VELVANE_SOURCE_DIR) / "assets"; }
+std::filesystem::path assetsDir() {
+    return std::filesystem::path(VELVANE_SOURCE_DIR) / "assets";
+}
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -31,10 +33,14 @@ std::optional<std::vector<char32_t>> decodeUtf8(const std::string& text) {
     while (i < text.size()) {
         auto lead = static_cast<unsigned char>(text[i]);
         int extra = -1;
-        if (lead < 0x80) extra = 0;
-        else if ((lead >> 5) == 0x6) extra = 1;
-        else if ((lead >> 4) == 0xE) extra = 2;
-        else if ((lead >> 3) == 0x1E) extra = 3;
+        if (lead < 0x80)
+            extra = 0;
+        else if ((lead >> 5) == 0x6)
+            extra = 1;
+        else if ((lead >> 4) == 0xE)
+            extra = 2;
+        else if ((lead >> 3) == 0x1E)
+            extra = 3;
         if (extra < 0 || text.size() - i <= static_cast<size_t>(extra)) return std::nullopt;
         char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
         for (int k = 1; k <= extra; ++k) {

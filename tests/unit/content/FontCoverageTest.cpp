@@ -6,6 +6,7 @@
 
 #include <SDL_ttf.h>
 
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -14,16 +15,18 @@ using content::assetsDir;
 
 // Texts the screens set in the game's font themselves (labels, titles, counters).
 const char* const kScreenTexts[] = {
-    "FILE.%02d", "QUESTION.%02d", "QUESTION.%d", "0123456789/", "浮気の証拠", "ヒントを見ますか？",
-    "ヒント",    "設定",
+    "FILE.%02d",  "QUESTION.%02d",      "QUESTION.%d", "0123456789/",
+    "浮気の証拠", "ヒントを見ますか？", "ヒント",      "設定",
 };
 
 void collectStrings(const picojson::value& v, std::vector<std::string>& out) {
     if (v.is<std::string>()) out.push_back(v.get<std::string>());
     if (v.is<picojson::array>())
-        for (const auto& e : v.get<picojson::array>()) collectStrings(e, out);
+        for (const auto& e : v.get<picojson::array>())
+            collectStrings(e, out);
     if (v.is<picojson::object>())
-        for (const auto& [key, e] : v.get<picojson::object>()) collectStrings(e, out);
+        for (const auto& [key, e] : v.get<picojson::object>())
+            collectStrings(e, out);
 }
 
 class FontCoverage : public ::testing::Test {
@@ -56,7 +59,11 @@ protected:
 
 std::string describe(const std::set<char32_t>& cps) {
     std::string out;
-    for (char32_t c : cps) out += "U+" + std::to_string(static_cast<unsigned>(c)) + " ";
+    char buf[16];
+    for (char32_t c : cps) {
+        std::snprintf(buf, sizeof buf, "U+%04X ", static_cast<unsigned>(c));
+        out += buf;
+    }
     return out;
 }
 
@@ -65,7 +72,7 @@ TEST_F(FontCoverage, FontHasAGlyphForEveryCatalogueCharacter) {
     collectStrings(content::loadCatalogue(), texts);
     ASSERT_GT(texts.size(), 300u);
     auto gaps = missing(texts);
-    EXPECT_TRUE(gaps.empty()) << "missing code points (decimal): " << describe(gaps);
+    EXPECT_TRUE(gaps.empty()) << "missing code points: " << describe(gaps);
 }
 
 TEST_F(FontCoverage, FontHasAGlyphForTheScreensAndTheHouseAd) {
@@ -75,7 +82,7 @@ TEST_F(FontCoverage, FontHasAGlyphForTheScreensAndTheHouseAd) {
     ASSERT_TRUE(picojson::parse(ad, json).empty());
     collectStrings(ad, texts);
     auto gaps = missing(texts);
-    EXPECT_TRUE(gaps.empty()) << "missing code points (decimal): " << describe(gaps);
+    EXPECT_TRUE(gaps.empty()) << "missing code points: " << describe(gaps);
 }
 
 TEST_F(FontCoverage, SymbolOutsideTheFontIsReported) {
