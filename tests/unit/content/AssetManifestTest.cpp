@@ -51,7 +51,10 @@ TEST_F(AssetManifest, EveryListedAssetExistsAndImagesDecode) {
 TEST_F(AssetManifest, EveryAssetNamedInTheGameSourcesIsShippedAndListed) {
     auto listed = content::manifestPaths();
     std::set<std::string> manifest(listed.begin(), listed.end());
-    const std::regex literal(R"re("([A-Za-z0-9_./-]+\.(png|jpg|mp3|plist|ttf|json))")re");
+    // A whole asset name as a string literal: folders, then a file name that starts with a letter
+    // or digit (fragments such as "_off.png" that code joins to a base name are skipped).
+    const std::regex literal(
+        R"re("((?:[A-Za-z0-9_-]+/)*[A-Za-z0-9][A-Za-z0-9_.-]*\.(png|jpg|mp3|plist|ttf|json))")re");
     fs::path classes = fs::path(VELVANE_SOURCE_DIR) / "Classes";
     ASSERT_TRUE(fs::is_directory(classes));
     for (const auto& entry : fs::recursive_directory_iterator(classes)) {
