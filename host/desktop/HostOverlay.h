@@ -1,0 +1,39 @@
+// HostOverlay: draws the desktop host's panels above the running scene: coloured boxes with
+// their titles and buttons, in the game's font. Text that cannot be drawn (font missing) is
+// left out; the boxes are always drawn.
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "host/desktop/HostPanel.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Label;
+class Renderer;
+} // namespace engine
+
+namespace host {
+
+class HostOverlay {
+public:
+    /// Font of the host's texts (the game's own, which has the Japanese glyphs).
+    static constexpr const char* kFont = "fonts/logotypejp_mp_b_1.1.ttf";
+
+    HostOverlay();
+    ~HostOverlay();
+
+    /// Draws `panels` bottom to top.
+    void draw(engine::Renderer& renderer, const std::vector<HostPanel>& panels);
+
+private:
+    void drawText(engine::Renderer& renderer, const std::string& text, const engine::Rect& box,
+                  float fontSize, engine::Color3B color);
+
+    std::map<std::string, engine::RefPtr<engine::Label>> labels_;
+    bool fontMissing_ = false;
+};
+
+} // namespace host

@@ -1,0 +1,42 @@
+// RunnerOptions: the command line of the `velvane` runner.
+//   velvane [--headless] [--frame WxH] [--data-dir DIR] [--assets DIR] [--app-info-base URL]
+//           [--script FILE] [--trace FILE] [--shots DIR] [--seed N] [--frames N]
+//           [--ca-file FILE] [--help]
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct RunnerOptions {
+    bool headless = false;
+    bool help = false;
+    /// Window or surface size in pixels; unset: 640 x 1136 headless, fitted to the screen in
+    /// a window.
+    std::optional<engine::Size> frame;
+    std::string dataDir; ///< where the player's store lives
+    std::string assets;  ///< the asset folder
+    /// Server and folder of the app-info document; unset: the build setting. Empty: none.
+    std::optional<std::string> appInfoBase;
+    std::string script, trace, shots, caFile;
+    std::optional<std::uint64_t> seed;
+    /// Frames to run: the length of a headless run without a script, else a cap.
+    std::optional<unsigned long> frames;
+};
+
+/// Parses argv; false with `error` set for an unknown flag, a missing or bad value.
+/// `environment` looks up XDG_DATA_HOME and HOME for the default data folder.
+bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out,
+                        std::string& error,
+                        const std::function<const char*(const char*)>& environment);
+
+/// The text of --help.
+std::string runnerUsage();
+
+} // namespace host

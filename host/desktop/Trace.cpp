@@ -1,0 +1,121 @@
+#include "host/desktop/Trace.h"
+
+#include <cmath>
+#include <type_traits>
+
+namespace host {
+
+namespace {
+
+/// Length of the valid UTF-8 sequence starting at `s[i]`, or 0.
+std::size_t utf8Length(const std::string& s, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    std::size_t length = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+    if (length == 0 || i + length > s.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+    const auto second = static_cast<unsigned char>(s[i + 1]);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+        return 0; // overlong, surrogate or above U+10FFFF
+    return length;
+}
+
+} // namespace
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t length = utf8Length(text, i);
+            if (length == 0) {
+                out += "\xEF\xBF\xBD";
+                ++i;
+            } else {
+                out.append(text, i, length);
+                i += length;
+            }
+            continue;
+        }
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                out += escaped;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+        ++i;
+    }
+    return out + "\"";
+}
+
+std::string jsonNumber(double value, bool isInteger) {
+    if (!std::isfinite(value)) return "null";
+    char text[40];
+    std::snprintf(text, sizeof text, isInteger ? "%.0f" : "%.9g", value);
+    std::string out = text;
+    if (!isInteger && out.find_first_of(".eE") == std::string::npos) out += ".0";
+    return out;
+}
+
+std::string Trace::format(unsigned long frame, const std::string& call,
+                          const std::vector<TraceValue>& args) {
+    std::string line = "{\"frame\": " + std::to_string(frame) + ", \"call\": " + jsonString(call) +
+                       ", \"args\": [";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (i) line += ", ";
+        line += std::visit(
+            [](const auto& value) -> std::string {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::string>)
+                    return jsonString(value);
+                else if constexpr (std::is_same_v<T, bool>)
+                    return value ? "true" : "false";
+                else if constexpr (std::is_same_v<T, int>)
+                    return std::to_string(value);
+                else
+                    return jsonNumber(value, false);
+            },
+            args[i]);
+    }
+    return line + "]}";
+}
+
+Trace::~Trace() {
+    if (file_) std::fclose(file_);
+}
+
+bool Trace::open(const std::string& path) {
+    if (file_) std::fclose(file_);
+    file_ = std::fopen(path.c_str(), "w");
+    return file_ != nullptr;
+}
+
+void Trace::write(unsigned long frame, const std::string& call,
+                  const std::vector<TraceValue>& args) {
+    if (!file_) return;
+    const std::string line = format(frame, call, args) + "\n";
+    std::fwrite(line.data(), 1, line.size(), file_);
+    std::fflush(file_);
+}
+
+} // namespace host

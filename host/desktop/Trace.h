@@ -1,0 +1,46 @@
+// Trace: the runner's record of what happened, one JSON object a line, in order:
+//   {"frame": 12, "call": "host.sendScreen", "args": ["トップ"]}
+//   {"frame": 40, "call": "audio.playEffect", "args": ["tap.mp3", 1.0, 0.0, 1.0]}
+//   {"frame": 3, "call": "log", "args": ["request failed"]}
+// Each line is flushed as it is written, so a killed run keeps everything before the kill.
+#pragma once
+
+#include "engine/platform/HostBridge.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace host {
+
+/// Values a trace line carries (the host bridge's argument kinds).
+using TraceValue = engine::HostArg;
+
+class Trace {
+public:
+    Trace() = default;
+    ~Trace();
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    /// Starts writing to `path` (replacing the file); false when it cannot be opened.
+    bool open(const std::string& path);
+    bool isOpen() const { return file_ != nullptr; }
+    void write(unsigned long frame, const std::string& call, const std::vector<TraceValue>& args);
+
+    /// One trace line without the newline (exposed for tests).
+    static std::string format(unsigned long frame, const std::string& call,
+                              const std::vector<TraceValue>& args);
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+/// `text` as a JSON string literal: quotes, backslashes and control characters escaped, other
+/// UTF-8 kept as it is; bytes that are not UTF-8 become U+FFFD.
+std::string jsonString(const std::string& text);
+/// A number as JSON; a float always shows a decimal point ("20.0"); NaN and infinities,
+/// which JSON lacks, become null.
+std::string jsonNumber(double value, bool isInteger);
+
+} // namespace host
