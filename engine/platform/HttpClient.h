@@ -1,6 +1,8 @@
 // HttpClient: GET requests on a worker thread (libcurl). TLS is always verified; no redirects
 // are followed; bodies are capped. The response handler runs on the main thread (through the
-// scheduler's main-thread queue) exactly once per request.
+// scheduler's main-thread queue) exactly once per request. The scheduler is the Director's
+// at the time of the call: requests still running must end (waitAll) before the Director is
+// destroyed.
 #pragma once
 
 #include <chrono>
@@ -21,10 +23,12 @@ struct HttpResponse {
 
 struct HttpOptions {
     std::chrono::milliseconds connectTimeout{30000};
-    /// A transfer that moves less than 1 byte/s for this long is abandoned.
+    /// A transfer that moves less than 1 byte/s for this long is abandoned (counted in whole
+    /// seconds, at least one).
     std::chrono::milliseconds readTimeout{60000};
     std::size_t maxBodyBytes = 8u << 20;
     /// Certificate authorities to trust instead of the system's store (PEM file); empty: system.
+    /// Certificates are always verified, host name included.
     std::string caFile;
 };
 
@@ -33,7 +37,8 @@ public:
     static HttpClient& getInstance();
     void setOptions(const HttpOptions& options);
     const HttpOptions& getOptions() const { return options_; }
-    /// Starts a GET of `url`; `handler` runs later on the main thread.
+    /// Starts a GET of `url` (http or https only; redirects are not followed) with the options
+    /// as they are now; `handler` runs on the main thread at a later frame, never inside get.
     void get(const std::string& url, std::function<void(const HttpResponse&)> handler);
     /// Requests still running on worker threads.
     std::size_t inFlight() const;
