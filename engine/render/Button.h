@@ -41,7 +41,10 @@ public:
 
 protected:
     Button() = default;
+    ~Button() override;
+    /// Shows the image for the current state (disabled, pressed or normal).
     void showState();
+    bool containsWorldPoint(Vec2 worldPoint) const;
     std::string normal_, pressedImage_, disabled_;
     std::function<void(Button*)> onClick_;
     bool touchEnabled_ = true;

@@ -52,8 +52,12 @@ public:
 protected:
     Label() = default;
     ~Label() override;
+    /// Breaks the text into lines and sets the content size; the texture is redrawn later.
+    void layout();
+    /// Renders the lines into texture_ (or takes an identical one from the text cache).
+    void renderTexture();
     std::string text_;
-    std::string fontPath_;
+    std::string fontPath_; ///< Full path of the font file.
     float fontSize_ = 0;
     float wrapWidth_ = 0;
     float boxHeight_ = 0;
@@ -61,8 +65,8 @@ protected:
     TextHAlign hAlign_ = TextHAlign::Left;
     TextVAlign vAlign_ = TextVAlign::Top;
     std::vector<std::string> lines_;
-    bool layoutDirty_ = true;
-    Texture* texture_ = nullptr;
+    bool textureDirty_ = true;
+    Texture* texture_ = nullptr; ///< Retained; null while there is nothing to show.
 };
 
 } // namespace engine

@@ -30,6 +30,8 @@ public:
 
     TextureCache& getTextureCache();
     SDL_Renderer* getSdlRenderer() const;
+    /// Size of the frame in pixels (the surface, or the window's drawable area).
+    Size getFrameSize() const;
 
     /// Clears the frame (black) and takes the view's scale and viewport.
     void beginFrame(const View& view);

@@ -17,7 +17,8 @@ public:
 
     /// The node children are added to; its content size is the scrollable size.
     Node* getContainer() const { return container_; }
-    /// Sets the container's size (the height is made at least the view's height).
+    /// Sets the container's size (the height is made at least the view's height) and shows
+    /// the top of the content.
     void setInnerContainerSize(Size size);
     Size getInnerContainerSize() const;
     /// Shows the top of the content, at once.
@@ -37,12 +38,18 @@ public:
     // Implementation is free to change what is below.
 protected:
     ScrollView() = default;
-    Node* container_ = nullptr;
+    ~ScrollView() override;
+    /// Lowest container offset (the top of the content at the top of the view).
+    float minOffset() const;
+    /// True when a touch at `worldPoint` starts a drag of this view.
+    bool claims(Vec2 worldPoint) const;
+    Node* container_ = nullptr; ///< Retained (and a child).
     TouchListener* listener_ = nullptr;
     bool touchEnabled_ = true;
     bool dragging_ = false;
     float velocity_ = 0;
     float contentHeight_ = 0;
+    float dragMoved_ = 0; ///< Offset change by the finger since the last update.
 };
 
 } // namespace engine

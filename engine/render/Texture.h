@@ -6,9 +6,11 @@
 #include "engine/core/Ref.h"
 
 #include <string>
+#include <unordered_map>
 
-struct SDL_Texture;
+struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace engine {
 
@@ -21,18 +23,38 @@ public:
     const std::string& getPath() const { return path_; }
 
     // Implementation is free to change what is below.
+    /// A texture holding a copy of `surface` (the surface stays the caller's); `key` becomes
+    /// its path. The caller owns the one reference. Null when the copy fails.
     static Texture* createFromSurface(SDL_Surface* surface, const std::string& key);
+    /// A texture of the image file at `fullPath` (the caller owns the reference); null (and
+    /// one log line naming the file) when unreadable.
+    static Texture* createFromFile(const std::string& fullPath);
+    /// The SDL texture for `renderer`, uploaded on first use and again when the texture is
+    /// drawn by another renderer. Null when the upload fails.
+    SDL_Texture* bind(SDL_Renderer* renderer);
+    /// True when every pixel is opaque (the renderer then copies instead of blending).
+    bool isOpaque() const { return opaque_; }
+    /// Forgets the SDL textures made for `renderer` (called when it is destroyed).
+    static void forgetRenderer(SDL_Renderer* renderer);
     ~Texture() override;
 
 protected:
     Texture() = default;
+    bool adopt(SDL_Surface* argb);
     SDL_Texture* sdl_ = nullptr;
+    SDL_Renderer* owner_ = nullptr; ///< Renderer that sdl_ belongs to.
+    SDL_Surface* pixels_ = nullptr; ///< ARGB copy kept for uploads (file textures drop it).
+    bool fromFile_ = false;
+    bool opaque_ = false;
     int width_ = 0, height_ = 0;
     std::string path_;
 };
 
 class TextureCache {
 public:
+    /// The cache every sprite and button loads through (the renderer's cache is this one).
+    static TextureCache& getInstance();
+
     /// The texture of an image file found through the search paths; null (and one log line
     /// naming the file) when it is missing or unreadable. Loaded once per full path.
     Texture* get(const std::string& name);
@@ -41,6 +63,9 @@ public:
 
     // Implementation is free to change what is below.
     ~TextureCache();
+
+private:
+    std::unordered_map<std::string, Texture*> textures_; ///< Full path -> retained texture.
 };
 
 } // namespace engine

@@ -1,0 +1,112 @@
+// FrameLoop: the desktop platform's main loop. It creates the window (or, headless, an
+// offscreen surface), runs the application's launch, then one frame after another until the
+// window closes, the director ends or quit() is called:
+//
+//     FrameLoop loop(options);      // set up
+//     loop.setBeforeFrame(...);     // optional hooks (scripted input, screenshots, host UI)
+//     return loop.run(app);         // loop: input, update, draw; then shut down
+//
+// SDL mouse and touch events become touches in design coordinates, fed to the director's
+// event dispatcher (ignored while a transition runs). Minimising and restoring the window call
+// the application's background and foreground hooks. Windowed frames are paced to the view's
+// frame interval; headless frames step a fixed 1/60 s as fast as they can.
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class Application;
+class Renderer;
+
+class FrameLoop {
+public:
+    struct Options {
+        bool headless = false;
+        /// Window or surface size in pixels.
+        Size frameSize{640, 1136};
+        std::string title = "Velvane";
+        /// Stop after this many frames; 0 = no limit.
+        unsigned long maxFrames = 0;
+    };
+
+    enum class TouchPhase { Began, Moved, Ended, Cancelled };
+    /// Sees every touch first (design coordinates); returning true on Began keeps that touch
+    /// (its moves and end) away from the scene. Used by the host's own UI.
+    using TouchFilter = std::function<bool(TouchPhase phase, int id, Vec2 location)>;
+    using FrameHook = std::function<void(FrameLoop& loop)>;
+    using OverlayHook = std::function<void(Renderer& renderer)>;
+
+    explicit FrameLoop(Options options);
+    ~FrameLoop();
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
+
+    /// Calls the application's context hook, creates the window or surface and the renderer,
+    /// calls applicationDidFinishLaunching and runs frames. Returns the exit status: 0 after
+    /// a normal end, 1 when the renderer cannot be made or launching fails.
+    int run(Application& app);
+    /// Ends the loop after the current frame.
+    void quit() { quit_ = true; }
+
+    /// Called before each frame (after the window's events): scripted input goes here.
+    void setBeforeFrame(FrameHook hook) { beforeFrame_ = std::move(hook); }
+    /// Called after each frame has been drawn: screenshots go here.
+    void setAfterFrame(FrameHook hook) { afterFrame_ = std::move(hook); }
+    /// Draws above the running scene every frame.
+    void setOverlay(OverlayHook hook);
+    void setTouchFilter(TouchFilter filter) { touchFilter_ = std::move(filter); }
+
+    /// Frames run so far (every pass of the loop, also while in the background).
+    unsigned long getFrameCount() const { return frames_; }
+    /// The renderer, once run() has created it (it lives as long as the loop).
+    Renderer* getRenderer() const { return renderer_.get(); }
+    SDL_Window* getWindow() const { return window_; }
+    const Options& getOptions() const { return options_; }
+
+    // ---- Input and life cycle, as the window would deliver them -------------------------------
+    /// A touch in design coordinates, through the filter to the running scene.
+    void touch(TouchPhase phase, int id, Vec2 location);
+    /// Calls the application's background hook (once until the next foreground).
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const { return background_; }
+
+private:
+    bool createOutput();
+    void pollEvents();
+    void handleEvent(const SDL_Event& event);
+    /// Window position (points) to design coordinates.
+    Vec2 windowToDesign(float x, float y) const;
+    void resizeFrame();
+    void pace(std::uint64_t frameStart);
+    static void drawOverlay(Renderer& renderer, void* self);
+
+    enum class Owner { Scene, Filter };
+    Options options_;
+    Application* app_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    bool videoStarted_ = false;
+    bool quit_ = false;
+    bool background_ = false;
+    unsigned long frames_ = 0;
+    FrameHook beforeFrame_, afterFrame_;
+    OverlayHook overlay_;
+    TouchFilter touchFilter_;
+    std::map<int, Owner> touches_;          ///< Touches in progress and who has them.
+    std::map<long long, int> fingers_;      ///< SDL finger id -> our touch id.
+    int nextFingerId_ = 1;                  ///< 0 is the mouse.
+    bool mouseDown_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,232 @@
+#include "engine/render/Label.h"
+
+#include "engine/platform/Log.h"
+#include "engine/render/FontCache.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextTextureCache.h"
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace engine {
+
+namespace {
+
+/// Larger boxes are refused rather than allocated (a width of 1e9 is a bug, not a label).
+constexpr int kMaxTextureSide = 8192;
+
+std::string upToNul(const std::string& text) {
+    const std::size_t nul = text.find('\0');
+    return nul == std::string::npos ? text : text.substr(0, nul);
+}
+
+int pixelSize(float fontSize) {
+    return std::clamp(int(std::lround(fontSize)), 1, 1000);
+}
+
+float lineSkipOf(TTF_Font* font, float lineHeight) {
+    return lineHeight > 0 ? lineHeight : float(TTF_FontLineSkip(font));
+}
+
+/// Copies the coverage of white glyphs `glyphs` into `canvas` at (x, y), keeping the larger
+/// alpha where lines overlap. Both surfaces are ARGB8888; the colour stays white so that the
+/// label's colour tints the texture exactly.
+void stamp(SDL_Surface* canvas, SDL_Surface* glyphs, int x, int y) {
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(canvas->w, x + glyphs->w), y1 = std::min(canvas->h, y + glyphs->h);
+    for (int py = y0; py < y1; ++py) {
+        auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(canvas->pixels) +
+                                              std::size_t(py) * canvas->pitch);
+        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(glyphs->pixels) +
+                                                          std::size_t(py - y) * glyphs->pitch);
+        for (int px = x0; px < x1; ++px) {
+            const Uint32 a = src[px - x] >> 24;
+            if (a > (dst[px] >> 24)) dst[px] = (a << 24) | 0x00FFFFFFu;
+        }
+    }
+}
+
+} // namespace
+
+Label* Label::create(const std::string& text, const std::string& fontPath, float fontSize,
+                     float wrapWidth, TextHAlign hAlign, TextVAlign vAlign) {
+    auto* label = new (std::nothrow) Label();
+    if (label && label->init(text, fontPath, fontSize, wrapWidth, hAlign, vAlign)) {
+        label->autorelease();
+        return label;
+    }
+    delete label;
+    return nullptr;
+}
+
+bool Label::init(const std::string& text, const std::string& fontPath, float fontSize,
+                 float wrapWidth, TextHAlign hAlign, TextVAlign vAlign) {
+    if (!Node::init()) return false;
+    fontPath_ = FontCache::resolve(fontPath);
+    if (fontPath_.empty()) return false;
+    fontSize_ = fontSize;
+    if (!FontCache::get(fontPath_, pixelSize(fontSize_))) return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setAnchorAffectsPosition(true);
+    text_ = upToNul(text);
+    wrapWidth_ = std::max(0.0f, wrapWidth);
+    hAlign_ = hAlign;
+    vAlign_ = vAlign;
+    layout();
+    return true;
+}
+
+void Label::setString(const std::string& text) {
+    std::string clipped = upToNul(text);
+    if (clipped == text_) return;
+    text_ = std::move(clipped);
+    layout();
+}
+
+void Label::setAlignment(TextHAlign h, TextVAlign v) {
+    if (h == hAlign_ && v == vAlign_) return;
+    hAlign_ = h;
+    vAlign_ = v;
+    textureDirty_ = true;
+}
+
+void Label::setWrapWidth(float width) {
+    width = std::max(0.0f, width);
+    if (width == wrapWidth_) return;
+    wrapWidth_ = width;
+    layout();
+}
+
+void Label::setDimensions(float width, float height) {
+    wrapWidth_ = std::max(0.0f, width);
+    boxHeight_ = std::max(0.0f, height);
+    layout();
+}
+
+void Label::setLineHeight(float height) {
+    if (height == lineHeight_) return;
+    lineHeight_ = std::max(0.0f, height);
+    layout();
+}
+
+const std::vector<std::string>& Label::getLines() {
+    return lines_;
+}
+
+void Label::layout() {
+    textureDirty_ = true;
+    TTF_Font* font = FontCache::get(fontPath_, pixelSize(fontSize_));
+    if (!font) {
+        lines_.clear();
+        setContentSize(Size(wrapWidth_, boxHeight_));
+        return;
+    }
+    const auto measure = [font](const std::string& s) {
+        int w = 0, h = 0;
+        if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0.0f;
+        return float(w);
+    };
+    lines_ = breakLines(text_, wrapWidth_, measure);
+    float widest = 0;
+    if (wrapWidth_ <= 0)
+        for (const std::string& line : lines_) widest = std::max(widest, measure(line));
+    const float width = wrapWidth_ > 0 ? wrapWidth_ : widest;
+    const float height =
+        boxHeight_ > 0 ? boxHeight_ : float(lines_.size()) * lineSkipOf(font, lineHeight_);
+    setContentSize(Size(width, height));
+}
+
+void Label::renderTexture() {
+    textureDirty_ = false;
+    if (texture_) texture_->release();
+    texture_ = nullptr;
+
+    TTF_Font* font = FontCache::get(fontPath_, pixelSize(fontSize_));
+    const Size box = getContentSize();
+    const int w = int(std::ceil(box.width)), h = int(std::ceil(box.height));
+    if (!font || lines_.empty() || w <= 0 || h <= 0) return;
+    if (w > kMaxTextureSide || h > kMaxTextureSide) {
+        Log::print("label of %dx%d is too large to render", w, h);
+        return;
+    }
+    const float skip = lineSkipOf(font, lineHeight_);
+    std::string key = fontPath_ + '\x1f' + std::to_string(pixelSize(fontSize_)) + '\x1f' +
+                      std::to_string(w) + 'x' + std::to_string(h) + '\x1f' +
+                      std::to_string(skip) + '\x1f' + char('0' + int(hAlign_)) +
+                      char('0' + int(vAlign_)) + '\x1f' + text_;
+    TextTextureCache& cache = TextTextureCache::getInstance();
+    if (Texture* shared = cache.find(key)) {
+        shared->retain();
+        texture_ = shared;
+        return;
+    }
+
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas) return;
+    SDL_FillRect(canvas, nullptr, 0x00FFFFFFu);
+    const float textHeight = float(lines_.size()) * skip;
+    float top = 0;
+    if (vAlign_ == TextVAlign::Center) top = (float(h) - textHeight) / 2;
+    if (vAlign_ == TextVAlign::Bottom) top = float(h) - textHeight;
+    const float glyphOffset = (skip - float(TTF_FontHeight(font))) / 2;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].empty()) continue;
+        SDL_Surface* rendered =
+            TTF_RenderUTF8_Blended(font, lines_[i].c_str(), SDL_Color{255, 255, 255, 255});
+        if (!rendered) continue;
+        SDL_Surface* glyphs = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(rendered);
+        if (!glyphs) continue;
+        int x = 0;
+        if (hAlign_ == TextHAlign::Center) x = (w - glyphs->w) / 2;
+        if (hAlign_ == TextHAlign::Right) x = w - glyphs->w;
+        const int y = int(std::lround(top + float(i) * skip + glyphOffset));
+        stamp(canvas, glyphs, x, y);
+        SDL_FreeSurface(glyphs);
+    }
+    texture_ = Texture::createFromSurface(canvas, "text:" + text_);
+    SDL_FreeSurface(canvas);
+    cache.put(key, texture_);
+}
+
+void Label::draw(Renderer& renderer, const Transform& nodeToWorld) {
+    const Size box = getContentSize();
+    if (box.width <= 0 || box.height <= 0 || lines_.empty()) return;
+    if (textureDirty_) {
+        // Text that lies outside the clip (a row scrolled away) is not rendered yet.
+        const Rect clip = renderer.getClip();
+        const Vec2 corners[4] = {nodeToWorld.apply(Vec2(0, 0)),
+                                 nodeToWorld.apply(Vec2(box.width, 0)),
+                                 nodeToWorld.apply(Vec2(box.width, box.height)),
+                                 nodeToWorld.apply(Vec2(0, box.height))};
+        float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+        for (const Vec2& c : corners) {
+            x0 = std::min(x0, c.x);
+            x1 = std::max(x1, c.x);
+            y0 = std::min(y0, c.y);
+            y1 = std::max(y1, c.y);
+        }
+        if (x1 <= clip.getMinX() || x0 >= clip.getMaxX() || y1 <= clip.getMinY() ||
+            y0 >= clip.getMaxY())
+            return;
+        renderTexture();
+    }
+    if (!texture_) return;
+    const Color3B color = getColor();
+    const Size pixels = texture_->getSize();
+    // The texture's top-left corner sits at the top-left of the content box.
+    renderer.drawTexture(*texture_, Rect(0, 0, pixels.width, pixels.height), pixels,
+                         nodeToWorld * Transform{1, 0, 0, 1, 0, box.height - pixels.height},
+                         Color4B{color.r, color.g, color.b, getDisplayedOpacity()});
+}
+
+Label::~Label() {
+    if (texture_) texture_->release();
+}
+
+} // namespace engine

@@ -1,0 +1,189 @@
+// Label::breakLines: greedy line breaking for Latin and Japanese text.
+//
+// A break may fall after a run of spaces (Latin words stay whole), or next to a character of a
+// break-anywhere script (kana, kanji, full-width forms), except before closing punctuation and
+// small kana and after opening brackets. Spaces at the end of a line are dropped. A piece that
+// is wider than the line on its own is cut between characters.
+#include "engine/render/Label.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace engine {
+
+namespace {
+
+struct CodePoint {
+    char32_t value;
+    std::size_t offset; ///< First byte in the paragraph.
+};
+
+/// Decodes UTF-8; a malformed byte becomes U+FFFD on its own, so every byte is kept.
+std::vector<CodePoint> decode(const std::string& text) {
+    std::vector<CodePoint> out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char b = bytes[i];
+        int extra = 0;
+        char32_t cp = 0;
+        if (b < 0x80) {
+            cp = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = b & 0x1F;
+        } else if ((b & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = b & 0x0F;
+        } else if ((b & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = b & 0x07;
+        } else {
+            out.push_back({0xFFFD, i});
+            ++i;
+            continue;
+        }
+        bool ok = i + std::size_t(extra) < n;
+        for (int k = 1; ok && k <= extra; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80) ok = false;
+            else cp = (cp << 6) | (bytes[i + k] & 0x3F);
+        }
+        if (!ok) {
+            out.push_back({0xFFFD, i});
+            ++i;
+            continue;
+        }
+        out.push_back({cp, i});
+        i += std::size_t(extra) + 1;
+    }
+    return out;
+}
+
+bool isSpace(char32_t c) {
+    return c == U' ' || c == U'\t';
+}
+
+/// Characters that must not begin a line.
+bool noBreakBefore(char32_t c) {
+    static constexpr char32_t closing[] = {
+        U')', U']', U'}', U',', U'.', U':', U';', U'!', U'?', U'%',
+        U'、', U'。', U'，', U'．', U'・', U'：', U'；', U'？', U'！', U'」',
+        U'』', U'）', U'】', U'〕', U'〉', U'》', U'〙', U'〗', U'］', U'｝',
+        U'＞', U'〟', U'’', U'”', U'ー', U'〜', U'～', U'…', U'‥', U'々',
+        U'ゝ', U'ゞ', U'ヽ', U'ヾ', U'゛', U'゜', U'ぁ', U'ぃ', U'ぅ', U'ぇ',
+        U'ぉ', U'っ', U'ゃ', U'ゅ', U'ょ', U'ゎ', U'ゕ', U'ゖ', U'ァ', U'ィ',
+        U'ゥ', U'ェ', U'ォ', U'ッ', U'ャ', U'ュ', U'ョ', U'ヮ', U'ヵ', U'ヶ',
+        U'％', U'｡', U'｣', U'､', U'ｰ'};
+    if (c >= 0x31F0 && c <= 0x31FF) return true; // small katakana extension
+    if (c >= 0xFF67 && c <= 0xFF6F) return true; // half-width small katakana
+    return std::find(std::begin(closing), std::end(closing), c) != std::end(closing);
+}
+
+/// Characters that must not end a line.
+bool noBreakAfter(char32_t c) {
+    static constexpr char32_t opening[] = {U'(', U'[', U'{', U'「', U'『', U'（', U'【',
+                                           U'〔', U'〈', U'《', U'〘', U'〖', U'［', U'｛',
+                                           U'＜', U'〝', U'‘', U'“', U'｢'};
+    return std::find(std::begin(opening), std::end(opening), c) != std::end(opening);
+}
+
+/// Scripts written without spaces: a line may break next to any of their characters.
+bool breaksAnywhere(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+/// True when a line may break between code points `a` and `b`.
+bool mayBreakBetween(char32_t a, char32_t b) {
+    if (isSpace(b)) return false; // spaces stay at the end of the line they follow
+    if (isSpace(a)) return true;
+    if (noBreakBefore(b) || noBreakAfter(a)) return false;
+    return breaksAnywhere(a) || breaksAnywhere(b);
+}
+
+class ParagraphBreaker {
+public:
+    ParagraphBreaker(const std::string& text, float width,
+                     const std::function<float(const std::string&)>& measure,
+                     std::vector<std::string>& out)
+        : text_(text), width_(width), measure_(measure), out_(out), cps_(decode(text)) {}
+
+    void run() {
+        const std::size_t n = cps_.size();
+        if (n == 0 || width_ <= 0) {
+            out_.push_back(text_);
+            return;
+        }
+        std::size_t start = 0;
+        while (start < n) {
+            std::size_t fit = start; // furthest break opportunity that fits
+            for (std::size_t b = nextOpportunity(start); b <= n; b = nextOpportunity(b)) {
+                if (measure_(slice(start, b)) > width_) break;
+                fit = b;
+                if (b == n) break;
+            }
+            if (fit == start) fit = forcedBreak(start);
+            out_.push_back(slice(start, fit));
+            start = fit;
+        }
+    }
+
+private:
+    /// The next break opportunity after code point index `i` (n for the paragraph's end).
+    std::size_t nextOpportunity(std::size_t i) const {
+        const std::size_t n = cps_.size();
+        for (std::size_t k = i + 1; k < n; ++k)
+            if (mayBreakBetween(cps_[k - 1].value, cps_[k].value)) return k;
+        return n;
+    }
+
+    /// Where to cut a piece that does not fit as a whole: as many characters as fit, at least
+    /// one, and not right before a character that must not begin a line when avoidable.
+    std::size_t forcedBreak(std::size_t start) const {
+        const std::size_t limit = nextOpportunity(start);
+        std::size_t end = start + 1;
+        while (end < limit && measure_(slice(start, end + 1)) <= width_) ++end;
+        if (end < cps_.size() && end > start + 1 && noBreakBefore(cps_[end].value)) --end;
+        return end;
+    }
+
+    /// Code points [from, to) as text, without the spaces at its end.
+    std::string slice(std::size_t from, std::size_t to) const {
+        while (to > from && isSpace(cps_[to - 1].value)) --to;
+        const std::size_t begin = cps_[from].offset;
+        const std::size_t end = to < cps_.size() ? cps_[to].offset : text_.size();
+        return to > from ? text_.substr(begin, end - begin) : std::string();
+    }
+
+    const std::string& text_;
+    float width_;
+    const std::function<float(const std::string&)>& measure_;
+    std::vector<std::string>& out_;
+    std::vector<CodePoint> cps_;
+};
+
+} // namespace
+
+std::vector<std::string>
+Label::breakLines(const std::string& text, float width,
+                  const std::function<float(const std::string&)>& measure) {
+    std::vector<std::string> lines;
+    if (text.empty()) return lines;
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t newline = text.find('\n', begin);
+        std::string paragraph = text.substr(begin, newline == std::string::npos
+                                                       ? std::string::npos
+                                                       : newline - begin);
+        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+        ParagraphBreaker(paragraph, width, measure, lines).run();
+        if (newline == std::string::npos) break;
+        begin = newline + 1;
+    }
+    return lines;
+}
+
+} // namespace engine

@@ -1,0 +1,329 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/View.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace engine {
+
+struct Renderer::Impl {
+    SDL_Renderer* sdl = nullptr;
+    SDL_Window* window = nullptr;    ///< Borrowed; null when headless.
+    SDL_Surface* surface = nullptr;  ///< Headless target (owned).
+    SDL_Texture* target = nullptr;   ///< Windowed: the frame is drawn here, then presented.
+    int width = 0, height = 0;       ///< Frame size in pixels.
+
+    // Design space to frame pixels: px = originX + x·scale, py = originY + (designH − y)·scale.
+    float scale = 1;
+    float originX = 0, originY = 0;
+    Size design;
+    Rect viewport; ///< Design area in pixels (origin top-left).
+
+    std::vector<SDL_Rect> clips;  ///< Pixel clips; front is the viewport.
+    std::vector<Rect> worldClips; ///< The same in design space.
+    unsigned long quads = 0;
+
+    float toPixelX(float x) const { return originX + x * scale; }
+    float toPixelY(float y) const { return originY + (design.height - y) * scale; }
+    void applyClip() { SDL_RenderSetClipRect(sdl, &clips.back()); }
+    /// True when the pixel box (x0..x1, y0..y1) misses the current clip.
+    bool culled(float x0, float y0, float x1, float y1) const {
+        const SDL_Rect& c = clips.back();
+        return x1 <= float(c.x) || x0 >= float(c.x + c.w) || y1 <= float(c.y) ||
+               y0 >= float(c.y + c.h);
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() {
+    if (impl_->sdl) {
+        Texture::forgetRenderer(impl_->sdl);
+        if (impl_->target) SDL_DestroyTexture(impl_->target);
+        SDL_DestroyRenderer(impl_->sdl);
+    }
+    if (impl_->surface) SDL_FreeSurface(impl_->surface);
+}
+
+std::unique_ptr<Renderer> Renderer::createHeadless(Size pixels) {
+    const int w = std::max(1, int(std::lround(pixels.width)));
+    const int h = std::max(1, int(std::lround(pixels.height)));
+    // An XRGB target: blending never produces partly transparent frame pixels.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    if (!surface) {
+        Log::print("cannot create a %dx%d frame surface: %s", w, h, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    if (!sdl) {
+        Log::print("cannot create the software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> renderer(new (std::nothrow) Renderer());
+    if (!renderer) {
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    renderer->impl_->sdl = sdl;
+    renderer->impl_->surface = surface;
+    renderer->impl_->width = w;
+    renderer->impl_->height = h;
+    return renderer;
+}
+
+std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
+    if (!window) return nullptr;
+    SDL_Renderer* sdl =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl) {
+        Log::print("cannot create a renderer for the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> renderer(new (std::nothrow) Renderer());
+    if (!renderer) {
+        SDL_DestroyRenderer(sdl);
+        return nullptr;
+    }
+    renderer->impl_->sdl = sdl;
+    renderer->impl_->window = window;
+    SDL_GetRendererOutputSize(sdl, &renderer->impl_->width, &renderer->impl_->height);
+    return renderer;
+}
+
+TextureCache& Renderer::getTextureCache() {
+    return TextureCache::getInstance();
+}
+
+SDL_Renderer* Renderer::getSdlRenderer() const {
+    return impl_->sdl;
+}
+
+Size Renderer::getFrameSize() const {
+    return Size(float(impl_->width), float(impl_->height));
+}
+
+void Renderer::beginFrame(const View& view) {
+    Impl& m = *impl_;
+    if (m.window) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(m.sdl, &w, &h);
+        if (!m.target || w != m.width || h != m.height) {
+            if (m.target) SDL_DestroyTexture(m.target);
+            m.width = std::max(1, w);
+            m.height = std::max(1, h);
+            m.target = SDL_CreateTexture(m.sdl, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_TARGET, m.width, m.height);
+            if (!m.target) Log::print("cannot create the frame texture: %s", SDL_GetError());
+        }
+        SDL_SetRenderTarget(m.sdl, m.target);
+    }
+    SDL_RenderSetClipRect(m.sdl, nullptr);
+    SDL_SetRenderDrawBlendMode(m.sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m.sdl, 0, 0, 0, 255);
+    SDL_RenderClear(m.sdl);
+    // Untextured geometry uses the draw blend mode: colour layers must blend.
+    SDL_SetRenderDrawBlendMode(m.sdl, SDL_BLENDMODE_BLEND);
+
+    m.scale = view.getScale();
+    m.design = view.getDesignResolutionSize();
+    m.viewport = view.getViewportInPixels();
+    m.originX = m.viewport.origin.x;
+    m.originY = m.viewport.origin.y;
+
+    // The bands outside the design area stay black: the viewport is the outermost clip.
+    const int x0 = std::max(0, int(std::lround(m.viewport.origin.x)));
+    const int y0 = std::max(0, int(std::lround(m.viewport.origin.y)));
+    const int x1 = std::min(m.width, int(std::lround(m.viewport.getMaxX())));
+    const int y1 = std::min(m.height, int(std::lround(m.viewport.getMaxY())));
+    m.clips.assign(1, SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+    m.worldClips.assign(1, Rect(0, 0, m.design.width, m.design.height));
+    m.applyClip();
+    m.quads = 0;
+}
+
+void Renderer::endFrame() {
+    Impl& m = *impl_;
+    SDL_RenderSetClipRect(m.sdl, nullptr);
+    if (m.window) {
+        SDL_SetRenderTarget(m.sdl, nullptr);
+        SDL_SetRenderDrawColor(m.sdl, 0, 0, 0, 255);
+        SDL_RenderClear(m.sdl);
+        if (m.target) SDL_RenderCopy(m.sdl, m.target, nullptr, nullptr);
+        SDL_RenderPresent(m.sdl);
+    } else {
+        SDL_RenderFlush(m.sdl);
+    }
+}
+
+void Renderer::drawTexture(Texture& texture, const Rect& source, Size size,
+                           const Transform& nodeToWorld, Color4B tint) {
+    Impl& m = *impl_;
+    if (tint.a == 0 || m.clips.empty()) return;
+    const Vec2 corners[4] = {
+        nodeToWorld.apply(Vec2(0, 0)), nodeToWorld.apply(Vec2(size.width, 0)),
+        nodeToWorld.apply(Vec2(size.width, size.height)), nodeToWorld.apply(Vec2(0, size.height))};
+    SDL_Vertex v[4];
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i = 0; i < 4; ++i) {
+        v[i].position.x = m.toPixelX(corners[i].x);
+        v[i].position.y = m.toPixelY(corners[i].y);
+        x0 = std::min(x0, v[i].position.x);
+        x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y);
+        y1 = std::max(y1, v[i].position.y);
+    }
+    if (m.culled(x0, y0, x1, y1)) return;
+    SDL_Texture* sdl = texture.bind(m.sdl);
+    if (!sdl || texture.getWidth() <= 0 || texture.getHeight() <= 0) return;
+
+    // Texture coordinates: source has its origin top-left; the quad's node-space origin is its
+    // bottom-left corner.
+    const float tw = float(texture.getWidth()), th = float(texture.getHeight());
+    const float u0 = source.origin.x / tw, u1 = (source.origin.x + source.size.width) / tw;
+    const float vTop = source.origin.y / th, vBottom = (source.origin.y + source.size.height) / th;
+    const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+    for (int i = 0; i < 4; ++i) {
+        v[i].color = SDL_Color{tint.r, tint.g, tint.b, tint.a};
+        v[i].tex_coord = uv[i];
+    }
+    SDL_SetTextureBlendMode(sdl, texture.isOpaque() && tint.a == 255 ? SDL_BLENDMODE_NONE
+                                                                      : SDL_BLENDMODE_BLEND);
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(m.sdl, sdl, v, 4, indices, 6);
+    ++m.quads;
+}
+
+void Renderer::drawRect(Size size, const Transform& nodeToWorld, Color4B color) {
+    Impl& m = *impl_;
+    if (color.a == 0 || m.clips.empty()) return;
+    const Vec2 corners[4] = {
+        nodeToWorld.apply(Vec2(0, 0)), nodeToWorld.apply(Vec2(size.width, 0)),
+        nodeToWorld.apply(Vec2(size.width, size.height)), nodeToWorld.apply(Vec2(0, size.height))};
+    SDL_Vertex v[4];
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i = 0; i < 4; ++i) {
+        v[i].position.x = m.toPixelX(corners[i].x);
+        v[i].position.y = m.toPixelY(corners[i].y);
+        v[i].color = SDL_Color{color.r, color.g, color.b, color.a};
+        v[i].tex_coord = SDL_FPoint{0, 0};
+        x0 = std::min(x0, v[i].position.x);
+        x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y);
+        y1 = std::max(y1, v[i].position.y);
+    }
+    if (m.culled(x0, y0, x1, y1)) return;
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(m.sdl, nullptr, v, 4, indices, 6);
+    ++m.quads;
+}
+
+void Renderer::pushClip(const Rect& worldRect) {
+    Impl& m = *impl_;
+    if (m.clips.empty()) return; // outside beginFrame
+    const int x0 = int(std::lround(m.toPixelX(worldRect.getMinX())));
+    const int x1 = int(std::lround(m.toPixelX(worldRect.getMaxX())));
+    const int y0 = int(std::lround(m.toPixelY(worldRect.getMaxY())));
+    const int y1 = int(std::lround(m.toPixelY(worldRect.getMinY())));
+    const SDL_Rect& top = m.clips.back();
+    const int cx0 = std::max(x0, top.x), cy0 = std::max(y0, top.y);
+    const int cx1 = std::min(x1, top.x + top.w), cy1 = std::min(y1, top.y + top.h);
+    m.clips.push_back(SDL_Rect{cx0, cy0, std::max(0, cx1 - cx0), std::max(0, cy1 - cy0)});
+
+    const Rect& w = m.worldClips.back();
+    const float wx0 = std::max(w.getMinX(), worldRect.getMinX());
+    const float wy0 = std::max(w.getMinY(), worldRect.getMinY());
+    const float wx1 = std::min(w.getMaxX(), worldRect.getMaxX());
+    const float wy1 = std::min(w.getMaxY(), worldRect.getMaxY());
+    m.worldClips.push_back(Rect(wx0, wy0, std::max(0.0f, wx1 - wx0), std::max(0.0f, wy1 - wy0)));
+    m.applyClip();
+}
+
+void Renderer::popClip() {
+    Impl& m = *impl_;
+    if (m.clips.size() <= 1) return; // the viewport clip stays
+    m.clips.pop_back();
+    m.worldClips.pop_back();
+    m.applyClip();
+}
+
+Rect Renderer::getClip() const {
+    if (impl_->worldClips.empty())
+        return Rect(0, 0, impl_->design.width, impl_->design.height);
+    return impl_->worldClips.back();
+}
+
+namespace {
+
+/// The frame as an ARGB surface (the caller frees it); null on failure.
+SDL_Surface* readFrame(SDL_Renderer* sdl, SDL_Texture* target, int w, int h) {
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shot) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl);
+    if (target) SDL_SetRenderTarget(sdl, target);
+    const int result =
+        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
+    if (target) SDL_SetRenderTarget(sdl, previous);
+    if (result != 0) {
+        SDL_FreeSurface(shot);
+        return nullptr;
+    }
+    return shot;
+}
+
+} // namespace
+
+bool Renderer::saveScreenshot(const std::string& path) {
+    Impl& m = *impl_;
+    SDL_RenderFlush(m.sdl);
+    bool saved = false;
+    if (m.surface) {
+        saved = IMG_SavePNG(m.surface, path.c_str()) == 0;
+    } else if (SDL_Surface* shot = readFrame(m.sdl, m.target, m.width, m.height)) {
+        saved = IMG_SavePNG(shot, path.c_str()) == 0;
+        SDL_FreeSurface(shot);
+    }
+    if (!saved) Log::print("cannot save screenshot %s: %s", path.c_str(), SDL_GetError());
+    return saved;
+}
+
+Color4B Renderer::readPixel(int x, int y) {
+    Impl& m = *impl_;
+    if (x < 0 || y < 0 || x >= m.width || y >= m.height) return Color4B{0, 0, 0, 0};
+    SDL_RenderFlush(m.sdl);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    if (m.surface) {
+        const auto* row =
+            static_cast<const Uint8*>(m.surface->pixels) + std::size_t(y) * m.surface->pitch;
+        const Uint32 pixel = reinterpret_cast<const Uint32*>(row)[x];
+        SDL_GetRGBA(pixel, m.surface->format, &r, &g, &b, &a);
+    } else {
+        Uint32 pixel = 0;
+        SDL_Rect one{x, y, 1, 1};
+        SDL_Texture* previous = SDL_GetRenderTarget(m.sdl);
+        if (m.target) SDL_SetRenderTarget(m.sdl, m.target);
+        if (SDL_RenderReadPixels(m.sdl, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) == 0) {
+            a = Uint8(pixel >> 24);
+            r = Uint8(pixel >> 16);
+            g = Uint8(pixel >> 8);
+            b = Uint8(pixel);
+        }
+        if (m.target) SDL_SetRenderTarget(m.sdl, previous);
+    }
+    return Color4B{r, g, b, a};
+}
+
+unsigned long Renderer::quadsThisFrame() const {
+    return impl_->quads;
+}
+
+} // namespace engine

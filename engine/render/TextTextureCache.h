@@ -1,0 +1,34 @@
+// TextTextureCache (engine-internal): the textures of rendered label texts, keyed by everything
+// that decides their pixels (font, size, box, alignment, line height, text). Labels showing the
+// same text in the same box share one texture, so rebuilding a list of rows renders nothing
+// new. The least recently used entries go once the cache is full.
+#pragma once
+
+#include <list>
+#include <string>
+#include <unordered_map>
+
+namespace engine {
+
+class Texture;
+
+class TextTextureCache {
+public:
+    static TextTextureCache& getInstance();
+    /// The texture stored under `key` (not retained for the caller), or null.
+    Texture* find(const std::string& key);
+    /// Stores `texture` (retained) under `key`.
+    void put(const std::string& key, Texture* texture);
+    void clear();
+    std::size_t size() const { return entries_.size(); }
+    ~TextTextureCache();
+
+    static constexpr std::size_t kCapacity = 512;
+
+private:
+    using Entry = std::pair<std::string, Texture*>;
+    std::list<Entry> entries_; ///< Most recently used first.
+    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+};
+
+} // namespace engine

@@ -1,0 +1,163 @@
+#include "engine/render/Texture.h"
+
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <unordered_set>
+
+namespace engine {
+
+namespace {
+
+/// Every live texture, so that a renderer going away can clear the SDL textures it owned
+/// (SDL frees them with the renderer). Never destroyed: textures may outlive static objects.
+std::unordered_set<Texture*>& liveTextures() {
+    static auto* textures = new std::unordered_set<Texture*>();
+    return *textures;
+}
+
+bool surfaceIsOpaque(SDL_Surface* argb) {
+    if (SDL_MUSTLOCK(argb) && SDL_LockSurface(argb) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < argb->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                          std::size_t(y) * argb->pitch);
+        for (int x = 0; x < argb->w; ++x) {
+            if ((row[x] >> 24) != 0xFF) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(argb)) SDL_UnlockSurface(argb);
+    return opaque;
+}
+
+/// Loads an image file as an ARGB8888 surface; null with a log line on failure.
+SDL_Surface* loadArgb(const std::string& fullPath) {
+    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
+    if (!loaded) {
+        Log::print("cannot read image %s: %s", fullPath.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!argb) Log::print("cannot convert image %s: %s", fullPath.c_str(), SDL_GetError());
+    return argb;
+}
+
+} // namespace
+
+bool Texture::adopt(SDL_Surface* argb) {
+    if (!argb) return false;
+    pixels_ = argb;
+    width_ = argb->w;
+    height_ = argb->h;
+    opaque_ = surfaceIsOpaque(argb);
+    liveTextures().insert(this);
+    return true;
+}
+
+Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& key) {
+    if (!surface) return nullptr;
+    auto* texture = new (std::nothrow) Texture();
+    if (!texture) return nullptr;
+    texture->path_ = key;
+    if (!texture->adopt(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0))) {
+        Log::print("cannot copy the pixels of %s: %s", key.c_str(), SDL_GetError());
+        delete texture;
+        return nullptr;
+    }
+    return texture;
+}
+
+Texture* Texture::createFromFile(const std::string& fullPath) {
+    auto* texture = new (std::nothrow) Texture();
+    if (!texture) return nullptr;
+    texture->path_ = fullPath;
+    texture->fromFile_ = true;
+    if (!texture->adopt(loadArgb(fullPath))) {
+        delete texture;
+        return nullptr;
+    }
+    return texture;
+}
+
+SDL_Texture* Texture::bind(SDL_Renderer* renderer) {
+    if (sdl_ && owner_ == renderer) return sdl_;
+    if (sdl_) SDL_DestroyTexture(sdl_);
+    sdl_ = nullptr;
+    owner_ = nullptr;
+    if (!renderer) return nullptr;
+    if (!pixels_ && fromFile_) pixels_ = loadArgb(path_);
+    if (!pixels_) return nullptr;
+    sdl_ = SDL_CreateTextureFromSurface(renderer, pixels_);
+    if (!sdl_) {
+        Log::print("cannot upload texture %s: %s", path_.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    owner_ = renderer;
+    SDL_SetTextureBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    // An image file can be read again, so its pixels need not stay in memory twice.
+    if (fromFile_) {
+        SDL_FreeSurface(pixels_);
+        pixels_ = nullptr;
+    }
+    return sdl_;
+}
+
+void Texture::forgetRenderer(SDL_Renderer* renderer) {
+    for (Texture* texture : liveTextures()) {
+        if (texture->owner_ == renderer) {
+            SDL_DestroyTexture(texture->sdl_);
+            texture->sdl_ = nullptr;
+            texture->owner_ = nullptr;
+        }
+    }
+}
+
+Texture::~Texture() {
+    liveTextures().erase(this);
+    if (sdl_) SDL_DestroyTexture(sdl_);
+    if (pixels_) SDL_FreeSurface(pixels_);
+}
+
+// ---- TextureCache ------------------------------------------------------------------------------
+
+TextureCache& TextureCache::getInstance() {
+    static TextureCache cache;
+    return cache;
+}
+
+Texture* TextureCache::get(const std::string& name) {
+    const std::string fullPath = Files::getInstance().fullPathForFilename(name);
+    if (fullPath.empty()) {
+        Log::print("image not found: %s", name.c_str());
+        return nullptr;
+    }
+    auto found = textures_.find(fullPath);
+    if (found != textures_.end()) return found->second;
+    Texture* texture = Texture::createFromFile(fullPath);
+    if (!texture) return nullptr;
+    textures_.emplace(fullPath, texture);
+    return texture;
+}
+
+void TextureCache::clear() {
+    auto textures = std::move(textures_);
+    textures_.clear();
+    for (auto& entry : textures) entry.second->release();
+}
+
+std::size_t TextureCache::size() const {
+    return textures_.size();
+}
+
+TextureCache::~TextureCache() {
+    clear();
+}
+
+} // namespace engine

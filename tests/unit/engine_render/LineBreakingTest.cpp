@@ -1,0 +1,90 @@
+// Label::breakLines with a fixed-width measure: every code point is 10 units wide.
+#include "engine/render/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+float fixedWidth(const std::string& s) {
+    float w = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) w += 10; // one per code point (lead bytes only)
+    return w;
+}
+
+struct Case {
+    const char* name;
+    std::string text;
+    float width;
+    std::vector<std::string> lines;
+};
+
+class LineBreakingTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LineBreakingTest, BreaksAsExpected) {
+    const Case& c = GetParam();
+    EXPECT_EQ(engine::Label::breakLines(c.text, c.width, fixedWidth), c.lines);
+}
+
+const Case kCases[] = {
+    {"japanese_anywhere", "あいうえおかきくけこ", 50, {"あいうえお", "かきくけこ"}},
+    {"full_stop_never_starts_a_line", "あいうえ。かき", 40, {"あいう", "え。かき"}},
+    {"long_vowel_never_starts_a_line", "あいうー", 30, {"あい", "うー"}},
+    {"small_kana_never_starts_a_line", "あいきゃ", 30, {"あい", "きゃ"}},
+    {"comma_and_closing_bracket", "「あい」、うえ", 40, {"「あ", "い」、う", "え"}},
+    {"opening_bracket_never_ends_a_line", "あい「うえ」", 30, {"あい", "「う", "え」"}},
+    {"latin_at_spaces", "hello world foo", 110, {"hello world", "foo"}},
+    {"latin_narrower", "hello world foo", 100, {"hello", "world foo"}},
+    {"trailing_spaces_do_not_count", "abc   def", 35, {"abc", "def"}},
+    {"long_word_is_cut", "abcdefghij", 40, {"abcd", "efgh", "ij"}},
+    {"latin_then_japanese", "Velvaneは楽しい", 90, {"Velvaneは楽", "しい"}},
+    {"newline_always_breaks", "あ\nい", 100, {"あ", "い"}},
+    {"empty_line_kept", "a\n\nb", 100, {"a", "", "b"}},
+    {"crlf", "a\r\nb", 100, {"a", "b"}},
+    {"no_width_no_wrapping", "ab cd あいう", 0, {"ab cd あいう"}},
+    {"fits_exactly", "あいう", 30, {"あいう"}},
+    {"narrower_than_a_glyph", "あい", 5, {"あ", "い"}},
+    {"empty_text", "", 100, {}},
+    {"question_and_exclamation", "ほんと！？です", 30, {"ほん", "と！？", "です"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LineBreakingTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineBreakingRules, NoBytesAreLostOrInventedAndMalformedTextIsSafe) {
+    // Without spaces, the lines put together give back the text exactly.
+    const std::vector<std::string> texts = {
+        "これは長い日本語の文章です。改行の位置を確かめます。ラーメン、ください！",
+        std::string("\xff\xfe\xe3\x81abc\xe3\x81\x82\xf0\x9f", 12),
+        std::string("\xe3\x81\x82\x80\x80\xc0", 6),
+    };
+    for (const std::string& text : texts) {
+        for (float width : {5.0f, 20.0f, 35.0f, 70.0f}) {
+            const auto lines = engine::Label::breakLines(text, width, fixedWidth);
+            std::string joined;
+            for (const auto& line : lines) {
+                EXPECT_FALSE(line.empty());
+                joined += line;
+            }
+            EXPECT_EQ(joined, text) << "width " << width;
+        }
+    }
+}
+
+TEST(LineBreakingRules, NoLineStartsWithClosingPunctuationAtAnyWidth) {
+    const std::string text =
+        "ラーメンを食べた。とても美味しかった、また行きたい。「本当？」と聞かれた。ちょっと"
+        "待ってね。スープーが好き。";
+    const std::vector<std::string> forbidden = {"。", "、", "ー", "」", "？", "ょ", "っ"};
+    for (float width = 30; width <= 200; width += 10) {
+        for (const auto& line : engine::Label::breakLines(text, width, fixedWidth)) {
+            EXPECT_LE(fixedWidth(line), width) << line;
+            for (const auto& f : forbidden) EXPECT_NE(line.rfind(f, 0), 0u) << line;
+        }
+    }
+}
+
+} // namespace
