@@ -131,7 +131,8 @@ void FrameLoop::pace(std::uint64_t frameStart) {
 
 void FrameLoop::pollEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(event);
+    while (SDL_PollEvent(&event))
+        handleEvent(event);
 }
 
 Vec2 FrameLoop::windowToDesign(float x, float y) const {
@@ -147,8 +148,7 @@ void FrameLoop::resizeFrame() {
     if (!renderer_ || !window_) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_->getSdlRenderer(), &w, &h);
-    if (w > 0 && h > 0)
-        Director::getInstance()->getView().setFrameSize(Size(float(w), float(h)));
+    if (w > 0 && h > 0) Director::getInstance()->getView().setFrameSize(Size(float(w), float(h)));
 }
 
 void FrameLoop::handleEvent(const SDL_Event& event) {

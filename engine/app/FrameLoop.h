@@ -103,9 +103,9 @@ private:
     FrameHook beforeFrame_, afterFrame_;
     OverlayHook overlay_;
     TouchFilter touchFilter_;
-    std::map<int, Owner> touches_;          ///< Touches in progress and who has them.
-    std::map<long long, int> fingers_;      ///< SDL finger id -> our touch id.
-    int nextFingerId_ = 1;                  ///< 0 is the mouse.
+    std::map<int, Owner> touches_;     ///< Touches in progress and who has them.
+    std::map<long long, int> fingers_; ///< SDL finger id -> our touch id.
+    int nextFingerId_ = 1;             ///< 0 is the mouse.
     bool mouseDown_ = false;
 };
 

@@ -47,8 +47,10 @@ void Button::setBright(bool bright) {
 
 void Button::showState() {
     const std::string* image = &normal_;
-    if (!bright_ && !disabled_.empty()) image = &disabled_;
-    else if (bright_ && pressed_ && !pressedImage_.empty()) image = &pressedImage_;
+    if (!bright_ && !disabled_.empty())
+        image = &disabled_;
+    else if (bright_ && pressed_ && !pressedImage_.empty())
+        image = &pressedImage_;
     if (*image != getImagePath()) setImage(*image);
 }
 

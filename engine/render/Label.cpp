@@ -42,8 +42,8 @@ void stamp(SDL_Surface* canvas, SDL_Surface* glyphs, int x, int y) {
     for (int py = y0; py < y1; ++py) {
         auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(canvas->pixels) +
                                               std::size_t(py) * canvas->pitch);
-        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(glyphs->pixels) +
-                                                          std::size_t(py - y) * glyphs->pitch);
+        const auto* src = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(glyphs->pixels) + std::size_t(py - y) * glyphs->pitch);
         for (int px = x0; px < x1; ++px) {
             const Uint32 a = src[px - x] >> 24;
             if (a > (dst[px] >> 24)) dst[px] = (a << 24) | 0x00FFFFFFu;
@@ -134,7 +134,8 @@ void Label::layout() {
     lines_ = breakLines(text_, wrapWidth_, measure);
     float widest = 0;
     if (wrapWidth_ <= 0)
-        for (const std::string& line : lines_) widest = std::max(widest, measure(line));
+        for (const std::string& line : lines_)
+            widest = std::max(widest, measure(line));
     const float width = wrapWidth_ > 0 ? wrapWidth_ : widest;
     const float height =
         boxHeight_ > 0 ? boxHeight_ : float(lines_.size()) * lineSkipOf(font, lineHeight_);
@@ -156,9 +157,8 @@ void Label::renderTexture() {
     }
     const float skip = lineSkipOf(font, lineHeight_);
     std::string key = fontPath_ + '\x1f' + std::to_string(pixelSize(fontSize_)) + '\x1f' +
-                      std::to_string(w) + 'x' + std::to_string(h) + '\x1f' +
-                      std::to_string(skip) + '\x1f' + char('0' + int(hAlign_)) +
-                      char('0' + int(vAlign_)) + '\x1f' + text_;
+                      std::to_string(w) + 'x' + std::to_string(h) + '\x1f' + std::to_string(skip) +
+                      '\x1f' + char('0' + int(hAlign_)) + char('0' + int(vAlign_)) + '\x1f' + text_;
     TextTextureCache& cache = TextTextureCache::getInstance();
     if (Texture* shared = cache.find(key)) {
         shared->retain();
@@ -200,10 +200,9 @@ void Label::draw(Renderer& renderer, const Transform& nodeToWorld) {
     if (textureDirty_) {
         // Text that lies outside the clip (a row scrolled away) is not rendered yet.
         const Rect clip = renderer.getClip();
-        const Vec2 corners[4] = {nodeToWorld.apply(Vec2(0, 0)),
-                                 nodeToWorld.apply(Vec2(box.width, 0)),
-                                 nodeToWorld.apply(Vec2(box.width, box.height)),
-                                 nodeToWorld.apply(Vec2(0, box.height))};
+        const Vec2 corners[4] = {
+            nodeToWorld.apply(Vec2(0, 0)), nodeToWorld.apply(Vec2(box.width, 0)),
+            nodeToWorld.apply(Vec2(box.width, box.height)), nodeToWorld.apply(Vec2(0, box.height))};
         float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
         for (const Vec2& c : corners) {
             x0 = std::min(x0, c.x);

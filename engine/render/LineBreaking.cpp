@@ -47,8 +47,10 @@ std::vector<CodePoint> decode(const std::string& text) {
         }
         bool ok = i + std::size_t(extra) < n;
         for (int k = 1; ok && k <= extra; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (bytes[i + k] & 0x3F);
+            if ((bytes[i + k] & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (bytes[i + k] & 0x3F);
         }
         if (!ok) {
             out.push_back({0xFFFD, i});
@@ -68,14 +70,12 @@ bool isSpace(char32_t c) {
 /// Characters that must not begin a line.
 bool noBreakBefore(char32_t c) {
     static constexpr char32_t closing[] = {
-        U')', U']', U'}', U',', U'.', U':', U';', U'!', U'?', U'%',
-        U'、', U'。', U'，', U'．', U'・', U'：', U'；', U'？', U'！', U'」',
-        U'』', U'）', U'】', U'〕', U'〉', U'》', U'〙', U'〗', U'］', U'｝',
-        U'＞', U'〟', U'’', U'”', U'ー', U'〜', U'～', U'…', U'‥', U'々',
-        U'ゝ', U'ゞ', U'ヽ', U'ヾ', U'゛', U'゜', U'ぁ', U'ぃ', U'ぅ', U'ぇ',
-        U'ぉ', U'っ', U'ゃ', U'ゅ', U'ょ', U'ゎ', U'ゕ', U'ゖ', U'ァ', U'ィ',
-        U'ゥ', U'ェ', U'ォ', U'ッ', U'ャ', U'ュ', U'ョ', U'ヮ', U'ヵ', U'ヶ',
-        U'％', U'｡', U'｣', U'､', U'ｰ'};
+        U')',  U']',  U'}',  U',',  U'.',  U':',  U';',  U'!',  U'?',  U'%',  U'、', U'。', U'，',
+        U'．', U'・', U'：', U'；', U'？', U'！', U'」', U'』', U'）', U'】', U'〕', U'〉', U'》',
+        U'〙', U'〗', U'］', U'｝', U'＞', U'〟', U'’',  U'”',  U'ー', U'〜', U'～', U'…',  U'‥',
+        U'々', U'ゝ', U'ゞ', U'ヽ', U'ヾ', U'゛', U'゜', U'ぁ', U'ぃ', U'ぅ', U'ぇ', U'ぉ', U'っ',
+        U'ゃ', U'ゅ', U'ょ', U'ゎ', U'ゕ', U'ゖ', U'ァ', U'ィ', U'ゥ', U'ェ', U'ォ', U'ッ', U'ャ',
+        U'ュ', U'ョ', U'ヮ', U'ヵ', U'ヶ', U'％', U'｡',  U'｣',  U'､',  U'ｰ'};
     if (c >= 0x31F0 && c <= 0x31FF) return true; // small katakana extension
     if (c >= 0xFF67 && c <= 0xFF6F) return true; // half-width small katakana
     return std::find(std::begin(closing), std::end(closing), c) != std::end(closing);
@@ -83,9 +83,9 @@ bool noBreakBefore(char32_t c) {
 
 /// Characters that must not end a line.
 bool noBreakAfter(char32_t c) {
-    static constexpr char32_t opening[] = {U'(', U'[', U'{', U'「', U'『', U'（', U'【',
+    static constexpr char32_t opening[] = {U'(',  U'[',  U'{',  U'「', U'『', U'（', U'【',
                                            U'〔', U'〈', U'《', U'〘', U'〖', U'［', U'｛',
-                                           U'＜', U'〝', U'‘', U'“', U'｢'};
+                                           U'＜', U'〝', U'‘',  U'“',  U'｢'};
     return std::find(std::begin(opening), std::end(opening), c) != std::end(opening);
 }
 
@@ -145,14 +145,16 @@ private:
     std::size_t forcedBreak(std::size_t start) const {
         const std::size_t limit = nextOpportunity(start);
         std::size_t end = start + 1;
-        while (end < limit && measure_(slice(start, end + 1)) <= width_) ++end;
+        while (end < limit && measure_(slice(start, end + 1)) <= width_)
+            ++end;
         if (end < cps_.size() && end > start + 1 && noBreakBefore(cps_[end].value)) --end;
         return end;
     }
 
     /// Code points [from, to) as text, without the spaces at its end.
     std::string slice(std::size_t from, std::size_t to) const {
-        while (to > from && isSpace(cps_[to - 1].value)) --to;
+        while (to > from && isSpace(cps_[to - 1].value))
+            --to;
         const std::size_t begin = cps_[from].offset;
         const std::size_t end = to < cps_.size() ? cps_[to].offset : text_.size();
         return to > from ? text_.substr(begin, end - begin) : std::string();
@@ -175,9 +177,8 @@ Label::breakLines(const std::string& text, float width,
     std::size_t begin = 0;
     while (true) {
         const std::size_t newline = text.find('\n', begin);
-        std::string paragraph = text.substr(begin, newline == std::string::npos
-                                                       ? std::string::npos
-                                                       : newline - begin);
+        std::string paragraph =
+            text.substr(begin, newline == std::string::npos ? std::string::npos : newline - begin);
         if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
         ParagraphBreaker(paragraph, width, measure, lines).run();
         if (newline == std::string::npos) break;

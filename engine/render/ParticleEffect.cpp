@@ -19,9 +19,8 @@ constexpr float kDegrees = 3.14159265358979f / 180;
 Texture* loadParticleTexture(const std::string& fileName, const std::string& plistFullPath) {
     if (fileName.empty()) return nullptr;
     std::error_code error;
-    const std::filesystem::path beside =
-        std::filesystem::absolute(std::filesystem::path(plistFullPath).parent_path() / fileName,
-                                  error);
+    const std::filesystem::path beside = std::filesystem::absolute(
+        std::filesystem::path(plistFullPath).parent_path() / fileName, error);
     TextureCache& cache = TextureCache::getInstance();
     if (!error && std::filesystem::is_regular_file(beside, error))
         if (Texture* texture = cache.get(beside.string())) return texture;
@@ -106,9 +105,8 @@ void ParticleEffect::emitOne() {
     const float speed = s.speed + s.speedVariance * spread();
     p.velocity = Vec2(std::cos(angle) * speed, std::sin(angle) * speed);
     p.size = std::max(0.0f, s.startSize + s.startSizeVariance * spread());
-    const float finish = s.finishSize < 0
-                             ? p.size
-                             : std::max(0.0f, s.finishSize + s.finishSizeVariance * spread());
+    const float finish =
+        s.finishSize < 0 ? p.size : std::max(0.0f, s.finishSize + s.finishSizeVariance * spread());
     p.sizePerSecond = (finish - p.size) / p.life;
     for (int i = 0; i < 4; ++i) {
         p.color[i] = clamp01(s.startColor[i] + s.startColorVariance[i] * spread());
@@ -149,7 +147,8 @@ void ParticleEffect::update(float dt) {
         p.velocity = p.velocity + s.gravity * dt;
         p.position = p.position + p.velocity * dt;
         p.size = std::max(0.0f, p.size + p.sizePerSecond * dt);
-        for (int c = 0; c < 4; ++c) p.color[c] = clamp01(p.color[c] + p.colorPerSecond[c] * dt);
+        for (int c = 0; c < 4; ++c)
+            p.color[c] = clamp01(p.color[c] + p.colorPerSecond[c] * dt);
         p.rotation += p.rotationPerSecond * dt;
         ++i;
     }

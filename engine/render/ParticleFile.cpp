@@ -34,7 +34,8 @@ std::optional<double> parseNumber(const char* text) {
     char* end = nullptr;
     const double value = std::strtod(text, &end);
     if (end == text) return std::nullopt;
-    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
+    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')
+        ++end;
     if (*end != '\0') return std::nullopt;
     return value;
 }
@@ -115,7 +116,8 @@ std::optional<ParticleSettings> readParticleFile(const std::string& name, std::s
     readColor(d, "finishColor", s.finishColor);
     readColor(d, "finishColorVariance", s.finishColorVariance);
     s.rotationStart = d.number("rotationStart", s.rotationStart, -kBig, kBig);
-    s.rotationStartVariance = d.number("rotationStartVariance", s.rotationStartVariance, -kBig, kBig);
+    s.rotationStartVariance =
+        d.number("rotationStartVariance", s.rotationStartVariance, -kBig, kBig);
     s.rotationEnd = d.number("rotationEnd", s.rotationEnd, -kBig, kBig);
     s.rotationEndVariance = d.number("rotationEndVariance", s.rotationEndVariance, -kBig, kBig);
     if (auto found = d.strings.find("textureFileName"); found != d.strings.end())

@@ -15,10 +15,11 @@ namespace engine {
 
 struct Renderer::Impl {
     SDL_Renderer* sdl = nullptr;
-    SDL_Window* window = nullptr;    ///< Borrowed; null when headless.
-    SDL_Surface* surface = nullptr;  ///< Headless target (owned).
-    SDL_Texture* target = nullptr;   ///< Windowed: the frame is drawn here, then presented.
-    int width = 0, height = 0;       ///< Frame size in pixels.
+    SDL_Window* window = nullptr;   ///< Borrowed; null when headless.
+    SDL_Surface* surface = nullptr; ///< Headless target (owned).
+    SDL_Texture* target = nullptr;  ///< Windowed: the frame is drawn here, then presented.
+    int width = 0, height = 0;      ///< Frame size in pixels.
+    bool software = false;          ///< SDL's software renderer (see drawTexture).
 
     // Design space to frame pixels: px = originX + x·scale, py = originY + (designH − y)·scale.
     float scale = 1;
@@ -74,6 +75,7 @@ std::unique_ptr<Renderer> Renderer::createHeadless(Size pixels) {
         return nullptr;
     }
     renderer->impl_->sdl = sdl;
+    renderer->impl_->software = true;
     renderer->impl_->surface = surface;
     renderer->impl_->width = w;
     renderer->impl_->height = h;
@@ -96,6 +98,9 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
     }
     renderer->impl_->sdl = sdl;
     renderer->impl_->window = window;
+    SDL_RendererInfo info;
+    renderer->impl_->software =
+        SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     SDL_GetRendererOutputSize(sdl, &renderer->impl_->width, &renderer->impl_->height);
     return renderer;
 }
@@ -121,8 +126,8 @@ void Renderer::beginFrame(const View& view) {
             if (m.target) SDL_DestroyTexture(m.target);
             m.width = std::max(1, w);
             m.height = std::max(1, h);
-            m.target = SDL_CreateTexture(m.sdl, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_TARGET, m.width, m.height);
+            m.target = SDL_CreateTexture(m.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                         m.width, m.height);
             if (!m.target) Log::print("cannot create the frame texture: %s", SDL_GetError());
         }
         SDL_SetRenderTarget(m.sdl, m.target);
@@ -169,9 +174,9 @@ void Renderer::drawTexture(Texture& texture, const Rect& source, Size size,
                            const Transform& nodeToWorld, Color4B tint) {
     Impl& m = *impl_;
     if (tint.a == 0 || m.clips.empty()) return;
-    const Vec2 corners[4] = {
-        nodeToWorld.apply(Vec2(0, 0)), nodeToWorld.apply(Vec2(size.width, 0)),
-        nodeToWorld.apply(Vec2(size.width, size.height)), nodeToWorld.apply(Vec2(0, size.height))};
+    const Vec2 corners[4] = {nodeToWorld.apply(Vec2(0, 0)), nodeToWorld.apply(Vec2(size.width, 0)),
+                             nodeToWorld.apply(Vec2(size.width, size.height)),
+                             nodeToWorld.apply(Vec2(0, size.height))};
     SDL_Vertex v[4];
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (int i = 0; i < 4; ++i) {
@@ -197,18 +202,28 @@ void Renderer::drawTexture(Texture& texture, const Rect& source, Size size,
         v[i].tex_coord = uv[i];
     }
     SDL_SetTextureBlendMode(sdl, texture.isOpaque() && tint.a == 255 ? SDL_BLENDMODE_NONE
-                                                                      : SDL_BLENDMODE_BLEND);
+                                                                     : SDL_BLENDMODE_BLEND);
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(m.sdl, sdl, v, 4, indices, 6);
+    // SDL 2.26's software renderer turns a pair of triangles that forms an upright rectangle
+    // into a plain copy, which cannot swap the texture's axes: a quad turned a quarter (the
+    // texture's x running up or down the screen) would come out mirrored. Submitted one
+    // triangle at a time it goes through the triangle filler, which maps it right.
+    const float ux = v[1].position.x - v[0].position.x, uy = v[1].position.y - v[0].position.y;
+    if (m.software && std::fabs(ux) < std::fabs(uy)) {
+        SDL_RenderGeometry(m.sdl, sdl, v, 4, indices, 3);
+        SDL_RenderGeometry(m.sdl, sdl, v, 4, indices + 3, 3);
+    } else {
+        SDL_RenderGeometry(m.sdl, sdl, v, 4, indices, 6);
+    }
     ++m.quads;
 }
 
 void Renderer::drawRect(Size size, const Transform& nodeToWorld, Color4B color) {
     Impl& m = *impl_;
     if (color.a == 0 || m.clips.empty()) return;
-    const Vec2 corners[4] = {
-        nodeToWorld.apply(Vec2(0, 0)), nodeToWorld.apply(Vec2(size.width, 0)),
-        nodeToWorld.apply(Vec2(size.width, size.height)), nodeToWorld.apply(Vec2(0, size.height))};
+    const Vec2 corners[4] = {nodeToWorld.apply(Vec2(0, 0)), nodeToWorld.apply(Vec2(size.width, 0)),
+                             nodeToWorld.apply(Vec2(size.width, size.height)),
+                             nodeToWorld.apply(Vec2(0, size.height))};
     SDL_Vertex v[4];
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (int i = 0; i < 4; ++i) {
@@ -257,8 +272,7 @@ void Renderer::popClip() {
 }
 
 Rect Renderer::getClip() const {
-    if (impl_->worldClips.empty())
-        return Rect(0, 0, impl_->design.width, impl_->design.height);
+    if (impl_->worldClips.empty()) return Rect(0, 0, impl_->design.width, impl_->design.height);
     return impl_->worldClips.back();
 }
 

@@ -36,7 +36,8 @@ void TextTextureCache::put(const std::string& key, Texture* texture) {
 }
 
 void TextTextureCache::clear() {
-    for (auto& entry : entries_) entry.second->release();
+    for (auto& entry : entries_)
+        entry.second->release();
     entries_.clear();
     index_.clear();
 }

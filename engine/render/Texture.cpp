@@ -149,7 +149,8 @@ Texture* TextureCache::get(const std::string& name) {
 void TextureCache::clear() {
     auto textures = std::move(textures_);
     textures_.clear();
-    for (auto& entry : textures) entry.second->release();
+    for (auto& entry : textures)
+        entry.second->release();
 }
 
 std::size_t TextureCache::size() const {

@@ -45,14 +45,28 @@ public:
         return w;
     }
     int lineSkip() const { return TTF_FontLineSkip(font_); }
+    /// Distance from the top of a line box to the top of the ink of `glyphs`, as the label
+    /// places glyph rows (centred in the line box).
+    float inkTop(std::initializer_list<char32_t> glyphs) const {
+        int highest = 0;
+        for (char32_t g : glyphs) {
+            int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+            TTF_GlyphMetrics32(font_, Uint32(g), &minx, &maxx, &miny, &maxy, &advance);
+            highest = std::max(highest, maxy);
+        }
+        const float centring = float(lineSkip() - TTF_FontHeight(font_)) / 2;
+        return centring + float(TTF_FontAscent(font_) - highest);
+    }
+    bool provides(char32_t glyph) const { return TTF_GlyphIsProvided32(font_, Uint32(glyph)); }
     bool ok() const { return font_ != nullptr; }
 
 private:
     TTF_Font* font_ = nullptr;
 };
 
-const std::string kStory = "今日はラーメンを食べに行った。店の前には長い行列ができていて、一時間ほど待った。"
-                           "スープーはとても濃くて、麺はちょうどいい硬さだった。また来たいと思う。";
+const std::string kStory =
+    "今日はラーメンを食べに行った。店の前には長い行列ができていて、一時間ほど待った。"
+    "スープーはとても濃くて、麺はちょうどいい硬さだった。また来たいと思う。";
 
 class LabelTest : public RenderTest {
 protected:
@@ -159,14 +173,14 @@ TEST_F(LabelTest, AlignmentMovesTheGlyphsInsideTheBox) {
         ASSERT_TRUE(lit.any);
         // Glyphs have side bearings: allow a few units around the advance box.
         EXPECT_NEAR(lit.minX - 100, c.expectLeft, 6);
-        EXPECT_NEAR(300 - lit.maxY, c.expectTop, 14); // ascender space above the ink
-        EXPECT_LE(300 - lit.maxY, c.expectTop + float(ruler.lineSkip()));
+        EXPECT_NEAR(300 - lit.maxY, c.expectTop + ruler.inkTop({U'あ', U'い'}), 2);
         label->removeFromParent();
     }
 }
 
 TEST_F(LabelTest, ColourTintsTheGlyphs) {
-    Label* label = Label::create("■■", testFontPath(), 40);
+    ASSERT_TRUE(Ruler(40).provides(U'■'));
+    Label* label = Label::create("■", testFontPath(), 40);
     ASSERT_NE(label, nullptr);
     label->setTextColor({255, 0, 0});
     label->setPosition(320, 200);

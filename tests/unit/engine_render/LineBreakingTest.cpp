@@ -58,7 +58,9 @@ TEST(LineBreakingRules, NoBytesAreLostOrInventedAndMalformedTextIsSafe) {
     // Without spaces, the lines put together give back the text exactly.
     const std::vector<std::string> texts = {
         "これは長い日本語の文章です。改行の位置を確かめます。ラーメン、ください！",
-        std::string("\xff\xfe\xe3\x81abc\xe3\x81\x82\xf0\x9f", 12),
+        std::string("\xff\xfe\xe3\x81"
+                    "abc\xe3\x81\x82\xf0\x9f",
+                    12),
         std::string("\xe3\x81\x82\x80\x80\xc0", 6),
     };
     for (const std::string& text : texts) {
@@ -82,7 +84,8 @@ TEST(LineBreakingRules, NoLineStartsWithClosingPunctuationAtAnyWidth) {
     for (float width = 30; width <= 200; width += 10) {
         for (const auto& line : engine::Label::breakLines(text, width, fixedWidth)) {
             EXPECT_LE(fixedWidth(line), width) << line;
-            for (const auto& f : forbidden) EXPECT_NE(line.rfind(f, 0), 0u) << line;
+            for (const auto& f : forbidden)
+                EXPECT_NE(line.rfind(f, 0), 0u) << line;
         }
     }
 }

@@ -55,11 +55,11 @@ TEST_F(ParticleEffectTest, ShortEffectRemovesItselfWhenDone) {
 TEST_F(ParticleEffectTest, ParticlesAreDrawnAroundTheEffect) {
     writeImage("dot.png", 4, 4, kWhite);
     // Still particles of size 20 on the spot: the middle of the effect turns white.
-    const std::string file = writeFile(
-        "still.plist", plist(real("maxParticles", 5) + real("particleLifespan", 10) +
-                             real("emissionRate", 100) +
-                             real("startParticleSize", 20) + real("finishColorAlpha", 1) +
-                             "<key>textureFileName</key><string>dot.png</string>"));
+    const std::string file =
+        writeFile("still.plist", plist(real("maxParticles", 5) + real("particleLifespan", 10) +
+                                       real("emissionRate", 100) + real("startParticleSize", 20) +
+                                       real("finishColorAlpha", 1) +
+                                       "<key>textureFileName</key><string>dot.png</string>"));
     ParticleEffect* effect = ParticleEffect::create(file);
     ASSERT_NE(effect, nullptr);
     effect->setPosition(60, 140);
@@ -118,8 +118,8 @@ TEST_F(ParticleEffectTest, DefaultsWithoutAnyKeyEmitMaximumOverLifespan) {
 }
 
 TEST_F(ParticleEffectTest, ResetAndStopControlEmission) {
-    const std::string file = writeFile(
-        "loop.plist", plist(real("maxParticles", 20) + real("particleLifespan", 0.5)));
+    const std::string file =
+        writeFile("loop.plist", plist(real("maxParticles", 20) + real("particleLifespan", 0.5)));
     ParticleEffect* effect = ParticleEffect::create(file);
     ASSERT_NE(effect, nullptr);
     scene_->addChild(effect);

@@ -51,7 +51,8 @@ private:
 /// The font the label tests use: the game's own font once it is in the assets, else the
 /// system copy of the same family.
 inline std::string testFontPath() {
-    const std::string asset = std::string(VELVANE_SOURCE_DIR) + "/assets/fonts/logotypejp_mp_b_1.1.ttf";
+    const std::string asset =
+        std::string(VELVANE_SOURCE_DIR) + "/assets/fonts/logotypejp_mp_b_1.1.ttf";
     if (std::filesystem::exists(asset)) return asset;
     return "/usr/share/fonts/opentype/mplus/Mplus1-Bold.otf";
 }
@@ -99,7 +100,8 @@ protected:
         engine::Files& files = engine::Files::getInstance();
         files.setAssetRoot(savedRoot_);
         files.clearSearchPaths();
-        for (const std::string& p : savedPaths_) files.addSearchPath(p);
+        for (const std::string& p : savedPaths_)
+            files.addSearchPath(p);
     }
 
     /// Writes a w × h PNG filled with `color` into the asset folder; returns its name.

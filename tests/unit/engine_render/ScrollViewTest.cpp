@@ -41,7 +41,8 @@ protected:
     }
 
     void settle(ScrollView* view) {
-        for (int i = 0; i < 600 && view->isScrolling(); ++i) frame();
+        for (int i = 0; i < 600 && view->isScrolling(); ++i)
+            frame();
         EXPECT_FALSE(view->isScrolling());
     }
 };

@@ -46,11 +46,12 @@ TEST_F(SpriteDrawingTest, RotatedScaledChildLandsWhereItsWorldTransformSays) {
         Color4B color;
     };
     // Sprite-space p -> parent space (p - (20, 10) + (10, 0)) -> scale 2 -> rotate -> + (100, 100).
-    const Case cases[] = {
-        {{10, 15}, {110, 100}, kRed},   {{30, 15}, {110, 60}, kGreen},
-        {{10, 5}, {90, 100}, kBlue},    {{30, 5}, {90, 60}, kYellow},
-        {{20, 10}, {100, 80}, kBlack},  // (centre: on a seam, not sampled for colour)
-    };
+    const Case cases[] =
+        {
+            {{10, 15}, {110, 100}, kRed},  {{30, 15}, {110, 60}, kGreen},
+            {{10, 5}, {90, 100}, kBlue},   {{30, 5}, {90, 60}, kYellow},
+            {{20, 10}, {100, 80}, kBlack}, // (centre: on a seam, not sampled for colour)
+        };
     for (const Case& c : cases) {
         const Vec2 world = sprite->convertToWorldSpace(c.local);
         EXPECT_NEAR(world.x, c.world.x, 0.01f);
