@@ -30,6 +30,9 @@ private:
     enum class State { Closed, Open, Failed };
     bool ensureOpen();
     bool openDevice();
+    /// The sound `name` from `cache`, loaded with `load` on first use; null when it failed.
+    template <typename Sound, typename Load>
+    Sound* loaded(std::map<std::string, Sound*>& cache, const std::string& name, Load load);
     Mix_Music* music(const std::string& name);
     Mix_Chunk* effect(const std::string& name);
     std::string pathOf(const std::string& name);
@@ -95,33 +98,29 @@ void SdlAudioPlayer::failedOnce(const std::string& name, const char* what) {
     if (failed_.insert(name).second) Log::print("audio: %s: %s", name.c_str(), what);
 }
 
-Mix_Music* SdlAudioPlayer::music(const std::string& name) {
-    if (const auto found = music_.find(name); found != music_.end()) return found->second;
+template <typename Sound, typename Load>
+Sound* SdlAudioPlayer::loaded(std::map<std::string, Sound*>& cache, const std::string& name,
+                              Load load) {
+    if (const auto found = cache.find(name); found != cache.end()) return found->second;
     if (failed_.count(name) || !ensureOpen()) return nullptr;
     const std::string path = pathOf(name);
     if (path.empty()) return nullptr;
-    Mix_Music* track = Mix_LoadMUS(path.c_str());
-    if (!track) {
+    Sound* sound = load(path.c_str());
+    if (!sound) {
         failedOnce(name, Mix_GetError());
         return nullptr;
     }
-    music_[name] = track;
-    return track;
+    cache[name] = sound;
+    return sound;
+}
+
+Mix_Music* SdlAudioPlayer::music(const std::string& name) {
+    return loaded(music_, name, [](const char* path) { return Mix_LoadMUS(path); });
 }
 
 Mix_Chunk* SdlAudioPlayer::effect(const std::string& name) {
-    if (const auto found = effects_.find(name); found != effects_.end()) return found->second;
-    if (failed_.count(name) || !ensureOpen()) return nullptr;
-    const std::string path = pathOf(name);
-    if (path.empty()) return nullptr;
     // Mix_LoadWAV decodes any format the mixer knows, MP3 included.
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) {
-        failedOnce(name, Mix_GetError());
-        return nullptr;
-    }
-    effects_[name] = chunk;
-    return chunk;
+    return loaded(effects_, name, [](const char* path) { return Mix_LoadWAV(path); });
 }
 
 void SdlAudioPlayer::playMusic(const std::string& name, bool loop) {
