@@ -1,0 +1,206 @@
+#include "support/GameFixture.h"
+
+#include "engine/app/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Random.h"
+#include "engine/render/Button.h"
+#include "engine/render/Renderer.h"
+
+#if __has_include("Platform/AppDelegate.h")
+#include "Platform/AppDelegate.h"
+#define VELVANE_HAS_APP 1
+#endif
+
+#include <cstdlib>
+
+namespace test {
+
+namespace {
+
+constexpr float kStep = 1.0f / 60;
+constexpr engine::Size kDesign{640, 1136};
+
+void collect(engine::Node* node, std::vector<engine::Node*>& out) {
+    node->sortChildren();
+    const auto& children = node->getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collect(children[i], out);
+    out.push_back(node);
+    for (; i < children.size(); ++i) collect(children[i], out);
+}
+
+} // namespace
+
+void GameFixture::SetUp() {
+    char pattern[] = "/tmp/velvane-scenario-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    tempDir = pattern;
+
+    engine::Director::destroyInstance();
+    auto& files = engine::Files::getInstance();
+    files.clearSearchPaths();
+    files.setAssetRoot(std::string(VELVANE_SOURCE_DIR) + "/assets");
+    files.setWritablePath(tempDir.string());
+    engine::KeyValueStore::open((tempDir / "store.sqlite").string());
+
+    auto recordingHost = std::make_unique<RecordingHost>();
+    host = recordingHost.get();
+    engine::HostBridge::install(std::move(recordingHost));
+    auto recordingAudio = std::make_unique<engine::RecordingAudioPlayer>();
+    audio = recordingAudio.get();
+    engine::AudioPlayer::install(std::move(recordingAudio));
+    engine::Random::seed(1);
+
+#ifdef VELVANE_HAS_APP
+    // The application object installs the game's own director when it is created.
+    app = std::make_unique<AppDelegate>();
+#endif
+    auto* director = engine::Director::getInstance();
+    director->getView().setFrameSize(kDesign);
+    director->getView().setDesignResolutionSize(kDesign);
+    renderer = engine::Renderer::createHeadless(kDesign);
+    director->setRenderer(renderer.get());
+}
+
+void GameFixture::TearDown() {
+    engine::Director::destroyInstance();
+    renderer.reset();
+    app.reset();
+    engine::KeyValueStore::close();
+    std::error_code ignored;
+    std::filesystem::remove_all(tempDir, ignored);
+}
+
+void GameFixture::launch() {
+    ASSERT_TRUE(app) << "the game's application class is not built";
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    // The launch sets the design resolution; the frame stays the test's.
+    engine::Director::getInstance()->setRenderer(renderer.get());
+}
+
+void GameFixture::launchToTop() {
+    launch();
+    ASSERT_TRUE(stepUntil([this] {
+        auto names = host->screens();
+        return !names.empty() && names.back() == "トップ";
+    })) << "the title screen never came";
+    settle();
+}
+
+void GameFixture::step(int frames) {
+    for (int i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop(kStep);
+}
+
+void GameFixture::stepSeconds(float seconds) { step(int(seconds / kStep + 0.5f)); }
+
+void GameFixture::settle(int maxFrames) {
+    stepUntil([] { return !engine::Director::getInstance()->isInTransition(); }, maxFrames);
+    step();
+}
+
+bool GameFixture::stepUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        step();
+    }
+    return done();
+}
+
+engine::Scene* GameFixture::scene() const {
+    return engine::Director::getInstance()->getRunningScene();
+}
+
+std::vector<engine::Node*> GameFixture::nodesInDrawingOrder() const {
+    std::vector<engine::Node*> nodes;
+    if (auto* running = scene()) collect(running, nodes);
+    return nodes;
+}
+
+bool GameFixture::isShown(const engine::Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+engine::Node* GameFixture::findImage(const std::string& path) const {
+    for (auto* node : nodesInDrawingOrder())
+        if (node->getImagePath() == path && isShown(node)) return node;
+    return nullptr;
+}
+
+engine::Button* GameFixture::findButton(const std::string& image) const {
+    auto nodes = nodesInDrawingOrder();
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        auto* button = dynamic_cast<engine::Button*>(*it);
+        if (button && button->getNormalImage() == image && isShown(button)) return button;
+    }
+    return nullptr;
+}
+
+bool GameFixture::press(const std::string& image) {
+    auto* button = findButton(image);
+    if (!button) {
+        ADD_FAILURE() << "no button " << image << " on screen";
+        return false;
+    }
+    const auto size = button->getContentSize();
+    const auto centre = button->convertToWorldSpace({size.width / 2, size.height / 2});
+    if (!button->acceptsTouchAt(centre)) {
+        ADD_FAILURE() << "button " << image << " does not take touches";
+        return false;
+    }
+    tap(centre);
+    return true;
+}
+
+void GameFixture::touchDown(engine::Vec2 point, int id) {
+    // Touches that start during a scene transition are ignored, as on the device.
+    if (engine::Director::getInstance()->isInTransition()) return;
+    engine::Director::getInstance()->getEventDispatcher().touchBegan(id, point, scene());
+}
+
+void GameFixture::touchMove(engine::Vec2 point, int id) {
+    engine::Director::getInstance()->getEventDispatcher().touchMoved(id, point);
+}
+
+void GameFixture::touchUp(engine::Vec2 point, int id) {
+    engine::Director::getInstance()->getEventDispatcher().touchEnded(id, point);
+}
+
+void GameFixture::tap(engine::Vec2 point) {
+    touchDown(point);
+    step();
+    touchUp(point);
+    step();
+}
+
+void GameFixture::drag(engine::Vec2 from, engine::Vec2 to, int steps) {
+    touchDown(from);
+    step();
+    for (int i = 1; i <= steps; ++i) {
+        touchMove(from + (to - from) * (float(i) / float(steps)));
+        step();
+    }
+    touchUp(to);
+    step();
+}
+
+void GameFixture::hostAnswers(const std::string& eventName) {
+    engine::Director::getInstance()->getEventDispatcher().dispatchCustomEvent(eventName);
+}
+
+std::string GameFixture::shot(const std::string& name) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    auto folder = std::filesystem::path("shots") /
+                  (std::string(info->test_suite_name()) + "." + info->name());
+    std::filesystem::create_directories(folder);
+    auto path = (folder / (name + ".png")).string();
+    step(); // draw the current state
+    EXPECT_TRUE(renderer->saveScreenshot(path)) << path;
+    return path;
+}
+
+} // namespace test
