@@ -1,0 +1,34 @@
+// A loopback app-info server for end-to-end runs: serves one document under
+// /velvane/app_master/<id>.json over HTTP, or over TLS with a test certificate authority made
+// by openssl for the run.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace e2e {
+
+class AppInfoServer {
+public:
+    enum class Transport { Http, Tls };
+    /// Starts serving `document` (the body of app_master/fennel7.json); certificates, when
+    /// needed, are made in `folder`.
+    AppInfoServer(Transport transport, std::string document, const std::filesystem::path& folder);
+    ~AppInfoServer();
+    bool ok() const { return port_ > 0; }
+    /// What --app-info-base gets: scheme, host, port and folder, ending in "/".
+    std::string base() const;
+    /// PEM file of the authority that signed the server's certificate (TLS only).
+    std::string caFile() const { return caFile_; }
+    int requests() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Transport transport_;
+    int port_ = 0;
+    std::string caFile_;
+};
+
+} // namespace e2e

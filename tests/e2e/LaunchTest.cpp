@@ -1,0 +1,126 @@
+// Launch and the start-up data path, end to end: the velvane binary against its store on disk
+// and an app-info server on loopback (or none).
+#include "AppInfoServer.h"
+#include "RunnerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace e2e {
+namespace {
+
+std::filesystem::path runFolder(const std::string& name) {
+    return std::filesystem::current_path() / "e2e-runs" / name;
+}
+
+std::string offlineBase() { return "http://127.0.0.1:" + std::to_string(closedPort()) + "/velvane/"; }
+
+/// The app-info document carrying `data` as its catalogue text.
+std::string documentWith(const std::string& data) {
+    std::string escaped;
+    for (char c : data) {
+        if (c == '"' || c == '\\') escaped += '\\';
+        escaped += c;
+    }
+    return R"({"isReview": "0", "version": "1.2.0", "data": ")" + escaped + "\"}";
+}
+
+/// Lets the splash screen fetch, load and fade to the title, then takes a screenshot.
+const std::vector<std::string> kToTitle = {R"({"wait": 4})", R"({"shot": "top"})"};
+
+std::string firstAssetStageName() {
+    std::ifstream in(std::string(VELVANE_SOURCE_DIR) + "/assets/data/Stage.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto s = text.str();
+    const auto key = s.find("\"stageName\"");
+    const auto open = s.find('"', s.find(':', key) + 1);
+    return s.substr(open + 1, s.find('"', open + 1) - open - 1);
+}
+
+TEST(Launch, FreshInstallOfflineUnlocksTheFirstQuestionAndReachesTheTitle) {
+    RunnerProcess game(runFolder("offline"));
+    ASSERT_EQ(game.run(kToTitle, {"--app-info-base", offlineBase()}), 0) << game.output();
+
+    const long setup = game.find("host.setupRectangle", "5");
+    const long top = game.find("host.sendScreen", "トップ");
+    ASSERT_GE(setup, 0) << "no setupRectangle(5)";
+    ASSERT_GE(top, 0) << "the title screen was never sent";
+    EXPECT_LT(setup, top);
+    EXPECT_TRUE(game.logged("request failed"));
+    EXPECT_TRUE(game.logged(firstAssetStageName())) << "the asset catalogue was not loaded";
+
+    const auto store = game.store();
+    EXPECT_EQ(store.count("StageStatus1-1") ? store.at("StageStatus1-1") : "", "1");
+    EXPECT_EQ(store.count("FirstBoot") ? store.at("FirstBoot") : "", "0");
+    EXPECT_EQ(store.count("StageJson"), 0u);
+    EXPECT_GT(std::filesystem::file_size(game.shot("top")), 1000u);
+}
+
+struct ServedCase {
+    const char* name;
+    AppInfoServer::Transport transport;
+};
+
+class ServedCatalogue : public ::testing::TestWithParam<ServedCase> {};
+
+TEST_P(ServedCatalogue, IsShownStoredAndUsedAgainOffline) {
+    const auto folder = runFolder(std::string("served-") + GetParam().name);
+    const std::string catalogue = smallCatalogue("届いたステージ");
+    AppInfoServer server(GetParam().transport, documentWith(catalogue), folder / "server");
+    ASSERT_TRUE(server.ok());
+
+    RunnerProcess game(folder / "first");
+    std::vector<std::string> args = {"--app-info-base", server.base()};
+    if (!server.caFile().empty()) args.insert(args.end(), {"--ca-file", server.caFile()});
+    ASSERT_EQ(game.run(kToTitle, args), 0) << game.output();
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_FALSE(game.logged("request failed"));
+    EXPECT_TRUE(game.logged("届いたステージ"));
+    EXPECT_FALSE(game.logged(firstAssetStageName()));
+    EXPECT_EQ(game.store()["StageJson"], catalogue);
+
+    // A second run offline, on the same store, shows the stored copy.
+    RunnerProcess again(folder / "second");
+    std::filesystem::copy(game.dataDir, again.dataDir, std::filesystem::copy_options::recursive |
+                                                           std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(again.run(kToTitle, {"--app-info-base", offlineBase()}), 0) << again.output();
+    EXPECT_TRUE(again.logged("request failed"));
+    EXPECT_TRUE(again.logged("届いたステージ"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, ServedCatalogue,
+                         ::testing::Values(ServedCase{"http", AppInfoServer::Transport::Http},
+                                           ServedCase{"tls", AppInfoServer::Transport::Tls}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Launch, TlsServerSignedByAnUntrustedAuthorityIsRefused) {
+    const auto folder = runFolder("untrusted");
+    AppInfoServer server(AppInfoServer::Transport::Tls, documentWith(smallCatalogue("偽物")),
+                         folder / "server");
+    ASSERT_TRUE(server.ok());
+    RunnerProcess game(folder / "run");
+    // No --ca-file: the system's trust store does not know the test authority.
+    ASSERT_EQ(game.run(kToTitle, {"--app-info-base", server.base()}), 0) << game.output();
+    EXPECT_TRUE(game.logged("request failed"));
+    EXPECT_FALSE(game.logged("偽物"));
+    EXPECT_EQ(game.store().count("StageJson"), 0u);
+}
+
+TEST(Launch, BrokenServedCatalogueFallsBackToTheAssetAndIsNotStored) {
+    const auto folder = runFolder("broken");
+    AppInfoServer server(AppInfoServer::Transport::Http, documentWith("[{\"stageId\": 1, \"sta"),
+                         folder / "server");
+    ASSERT_TRUE(server.ok());
+    RunnerProcess game(folder / "run");
+    ASSERT_EQ(game.run(kToTitle, {"--app-info-base", server.base()}), 0) << game.output();
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_TRUE(game.logged(firstAssetStageName()));
+    EXPECT_EQ(game.store().count("StageJson"), 0u);
+    EXPECT_GE(game.find("host.sendScreen", "トップ"), 0);
+}
+
+} // namespace
+} // namespace e2e

@@ -1,0 +1,173 @@
+#include "RunnerProcess.h"
+
+#include <picojson.h>
+#include <sqlite3.h>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+
+RunnerProcess::RunnerProcess(fs::path folder_) : folder(std::move(folder_)), dataDir(folder / "data") {
+    fs::remove_all(folder);
+    fs::create_directories(dataDir);
+    fs::create_directories(folder / "shots");
+}
+
+std::vector<std::string> RunnerProcess::command(std::vector<std::string> extraArgs) const {
+    std::vector<std::string> args = {VELVANE_BINARY,
+                                     "--headless",
+                                     "--data-dir",
+                                     dataDir.string(),
+                                     "--assets",
+                                     std::string(VELVANE_SOURCE_DIR) + "/assets",
+                                     "--script",
+                                     (folder / "script.jsonl").string(),
+                                     "--trace",
+                                     (folder / "trace.jsonl").string(),
+                                     "--shots",
+                                     (folder / "shots").string(),
+                                     "--seed",
+                                     "1"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    return args;
+}
+
+bool RunnerProcess::start(const std::vector<std::string>& scriptLines,
+                          std::vector<std::string> extraArgs) {
+    {
+        std::ofstream script(folder / "script.jsonl");
+        for (const auto& line : scriptLines) script << line << "\n";
+    }
+    const auto args = command(std::move(extraArgs));
+    const auto out = (folder / "output.txt").string();
+    pid_ = fork();
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return true;
+}
+
+int RunnerProcess::wait() {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    if (waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void RunnerProcess::killHard() {
+    if (pid_ > 0) kill(pid_, SIGKILL);
+}
+
+int RunnerProcess::run(const std::vector<std::string>& scriptLines,
+                       std::vector<std::string> extraArgs) {
+    if (!start(scriptLines, std::move(extraArgs))) return -1;
+    return wait();
+}
+
+std::vector<TraceEntry> RunnerProcess::trace() const {
+    std::vector<TraceEntry> entries;
+    std::ifstream in(folder / "trace.jsonl");
+    std::string line;
+    while (std::getline(in, line)) {
+        picojson::value v;
+        if (!picojson::parse(v, line).empty() || !v.is<picojson::object>()) continue;
+        const auto& o = v.get<picojson::object>();
+        TraceEntry entry;
+        if (auto it = o.find("frame"); it != o.end() && it->second.is<double>())
+            entry.frame = long(it->second.get<double>());
+        if (auto it = o.find("call"); it != o.end() && it->second.is<std::string>())
+            entry.call = it->second.get<std::string>();
+        if (auto it = o.find("args"); it != o.end() && it->second.is<picojson::array>())
+            for (const auto& a : it->second.get<picojson::array>())
+                entry.args.push_back(a.is<std::string>() ? a.get<std::string>() : a.serialize());
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+long RunnerProcess::find(const std::string& call, const std::string& firstArg, long from) const {
+    const auto entries = trace();
+    for (long i = from; i < long(entries.size()); ++i)
+        if (entries[i].call == call && !entries[i].args.empty() && entries[i].args[0] == firstArg)
+            return i;
+    return -1;
+}
+
+bool RunnerProcess::logged(const std::string& text) const { return find("log", text) >= 0; }
+
+std::map<std::string, std::string> RunnerProcess::store() const {
+    std::map<std::string, std::string> values;
+    sqlite3* db = nullptr;
+    const auto path = (dataDir / "store.sqlite").string();
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                auto text = [&](int col) {
+                    const auto* p = sqlite3_column_text(stmt, col);
+                    return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
+                };
+                values[text(0)] = text(1);
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return values;
+}
+
+fs::path RunnerProcess::shot(const std::string& name) const { return folder / "shots" / (name + ".png"); }
+
+std::string RunnerProcess::output() const {
+    std::ifstream in(folder / "output.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int closedPort() {
+    // Bind to an ephemeral port and close it again: nothing listens there afterwards.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
+std::string smallCatalogue(const std::string& stageName) {
+    auto question = [](int id) {
+        return "{\"sectionId\": " + std::to_string(id) + ", \"sectionName\": \"問" + std::to_string(id) +
+               "\", \"question\": \"どこ？\", \"answer\": \"ここ\", \"answer_image\": \"answer01_0" +
+               std::to_string(id) + ".png\", \"hint\": \"よく見て\", \"answer_x\": 100, \"answer_y\": " +
+               "100, \"answer_w\": 200, \"answer_h\": 200}";
+    };
+    return "[{\"stageId\": 1, \"stageName\": \"" + stageName +
+           "\", \"illust\": \"stage01.png\", \"section\": [" + question(1) + ", " + question(2) + "]}]";
+}
+
+} // namespace e2e

@@ -1,0 +1,55 @@
+// Starts the velvane binary headless in a folder of its own and reads what it left behind:
+// the trace (JSON Lines), the store file (SQLite) and the screenshots.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct TraceEntry {
+    long frame = 0;
+    std::string call;              ///< "host.sendScreen", "audio.playEffect", "log"
+    std::vector<std::string> args; ///< strings as they are, numbers as JSON text
+};
+
+class RunnerProcess {
+public:
+    /// A run in `folder` (created): data dir, shots dir and trace live inside it.
+    explicit RunnerProcess(std::filesystem::path folder);
+
+    /// Writes the script (one JSON object per line) and runs the game until it ends.
+    /// Returns the exit status (−1 when it could not start or was killed).
+    int run(const std::vector<std::string>& scriptLines, std::vector<std::string> extraArgs = {});
+    /// Starts the game without waiting; kill() or wait() later.
+    bool start(const std::vector<std::string>& scriptLines, std::vector<std::string> extraArgs = {});
+    void killHard();
+    int wait();
+
+    std::vector<TraceEntry> trace() const;
+    /// Index of the first trace entry with that call and first argument at or after `from`;
+    /// -1 when there is none.
+    long find(const std::string& call, const std::string& firstArg, long from = 0) const;
+    bool logged(const std::string& text) const;
+    /// Every key of the store with its value as text.
+    std::map<std::string, std::string> store() const;
+    std::filesystem::path shot(const std::string& name) const;
+    std::string output() const;
+
+    std::filesystem::path folder;
+    std::filesystem::path dataDir;
+
+private:
+    std::vector<std::string> command(std::vector<std::string> extraArgs) const;
+    int pid_ = -1;
+};
+
+/// A loopback TCP port with nothing listening on it.
+int closedPort();
+/// The catalogue of one stage named `stageName` with two questions.
+std::string smallCatalogue(const std::string& stageName);
+
+} // namespace e2e
