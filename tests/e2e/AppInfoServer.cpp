@@ -18,7 +18,8 @@ bool makeCertificates(const fs::path& dir) {
     fs::create_directories(dir);
     const std::string d = dir.string();
     const std::string script =
-        "cd '" + d + "' && "
+        "cd '" + d +
+        "' && "
         "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
         "-subj '/CN=Velvane Test CA' >/dev/null 2>&1 && "
         "openssl req -newkey rsa:2048 -nodes -keyout leaf.key -out leaf.csr "
@@ -67,10 +68,12 @@ AppInfoServer::~AppInfoServer() {
 }
 
 std::string AppInfoServer::base() const {
-    return std::string(transport_ == Transport::Tls ? "https" : "http") + "://127.0.0.1:" +
-           std::to_string(port_) + "/velvane/";
+    return std::string(transport_ == Transport::Tls ? "https" : "http") +
+           "://127.0.0.1:" + std::to_string(port_) + "/velvane/";
 }
 
-int AppInfoServer::requests() const { return impl_->requests.load(); }
+int AppInfoServer::requests() const {
+    return impl_->requests.load();
+}
 
 } // namespace e2e

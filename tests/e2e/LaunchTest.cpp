@@ -15,7 +15,9 @@ std::filesystem::path runFolder(const std::string& name) {
     return std::filesystem::current_path() / "e2e-runs" / name;
 }
 
-std::string offlineBase() { return "http://127.0.0.1:" + std::to_string(closedPort()) + "/velvane/"; }
+std::string offlineBase() {
+    return "http://127.0.0.1:" + std::to_string(closedPort()) + "/velvane/";
+}
 
 /// The app-info document carrying `data` as its catalogue text.
 std::string documentWith(const std::string& data) {
@@ -84,8 +86,9 @@ TEST_P(ServedCatalogue, IsShownStoredAndUsedAgainOffline) {
 
     // A second run offline, on the same store, shows the stored copy.
     RunnerProcess again(folder / "second");
-    std::filesystem::copy(game.dataDir, again.dataDir, std::filesystem::copy_options::recursive |
-                                                           std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(game.dataDir, again.dataDir,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
     ASSERT_EQ(again.run(kToTitle, {"--app-info-base", offlineBase()}), 0) << again.output();
     EXPECT_TRUE(again.logged("request failed"));
     EXPECT_TRUE(again.logged("届いたステージ"));

@@ -17,27 +17,21 @@ namespace fs = std::filesystem;
 
 namespace e2e {
 
-RunnerProcess::RunnerProcess(fs::path folder_) : folder(std::move(folder_)), dataDir(folder / "data") {
+RunnerProcess::RunnerProcess(fs::path folder_)
+    : folder(std::move(folder_)), dataDir(folder / "data") {
     fs::remove_all(folder);
     fs::create_directories(dataDir);
     fs::create_directories(folder / "shots");
 }
 
 std::vector<std::string> RunnerProcess::command(std::vector<std::string> extraArgs) const {
-    std::vector<std::string> args = {VELVANE_BINARY,
-                                     "--headless",
-                                     "--data-dir",
-                                     dataDir.string(),
-                                     "--assets",
-                                     std::string(VELVANE_SOURCE_DIR) + "/assets",
-                                     "--script",
-                                     (folder / "script.jsonl").string(),
-                                     "--trace",
-                                     (folder / "trace.jsonl").string(),
-                                     "--shots",
-                                     (folder / "shots").string(),
-                                     "--seed",
-                                     "1"};
+    std::vector<std::string> args = {VELVANE_BINARY, "--headless",
+                                     "--data-dir",   dataDir.string(),
+                                     "--assets",     std::string(VELVANE_SOURCE_DIR) + "/assets",
+                                     "--script",     (folder / "script.jsonl").string(),
+                                     "--trace",      (folder / "trace.jsonl").string(),
+                                     "--shots",      (folder / "shots").string(),
+                                     "--seed",       "1"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     return args;
 }
@@ -46,7 +40,8 @@ bool RunnerProcess::start(const std::vector<std::string>& scriptLines,
                           std::vector<std::string> extraArgs) {
     {
         std::ofstream script(folder / "script.jsonl");
-        for (const auto& line : scriptLines) script << line << "\n";
+        for (const auto& line : scriptLines)
+            script << line << "\n";
     }
     const auto args = command(std::move(extraArgs));
     const auto out = (folder / "output.txt").string();
@@ -59,7 +54,8 @@ bool RunnerProcess::start(const std::vector<std::string>& scriptLines,
             dup2(fd, 2);
         }
         std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(argv[0], argv.data());
         _exit(127);
@@ -114,7 +110,9 @@ long RunnerProcess::find(const std::string& call, const std::string& firstArg, l
     return -1;
 }
 
-bool RunnerProcess::logged(const std::string& text) const { return find("log", text) >= 0; }
+bool RunnerProcess::logged(const std::string& text) const {
+    return find("log", text) >= 0;
+}
 
 std::map<std::string, std::string> RunnerProcess::store() const {
     std::map<std::string, std::string> values;
@@ -137,7 +135,9 @@ std::map<std::string, std::string> RunnerProcess::store() const {
     return values;
 }
 
-fs::path RunnerProcess::shot(const std::string& name) const { return folder / "shots" / (name + ".png"); }
+fs::path RunnerProcess::shot(const std::string& name) const {
+    return folder / "shots" / (name + ".png");
+}
 
 std::string RunnerProcess::output() const {
     std::ifstream in(folder / "output.txt");
@@ -161,13 +161,17 @@ int closedPort() {
 
 std::string smallCatalogue(const std::string& stageName) {
     auto question = [](int id) {
-        return "{\"sectionId\": " + std::to_string(id) + ", \"sectionName\": \"問" + std::to_string(id) +
-               "\", \"question\": \"どこ？\", \"answer\": \"ここ\", \"answer_image\": \"answer01_0" +
-               std::to_string(id) + ".png\", \"hint\": \"よく見て\", \"answer_x\": 100, \"answer_y\": " +
+        return "{\"sectionId\": " + std::to_string(id) + ", \"sectionName\": \"問" +
+               std::to_string(id) +
+               "\", \"question\": \"どこ？\", \"answer\": \"ここ\", \"answer_image\": "
+               "\"answer01_0" +
+               std::to_string(id) +
+               ".png\", \"hint\": \"よく見て\", \"answer_x\": 100, \"answer_y\": " +
                "100, \"answer_w\": 200, \"answer_h\": 200}";
     };
     return "[{\"stageId\": 1, \"stageName\": \"" + stageName +
-           "\", \"illust\": \"stage01.png\", \"section\": [" + question(1) + ", " + question(2) + "]}]";
+           "\", \"illust\": \"stage01.png\", \"section\": [" + question(1) + ", " + question(2) +
+           "]}]";
 }
 
 } // namespace e2e

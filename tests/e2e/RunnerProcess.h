@@ -25,7 +25,8 @@ public:
     /// Returns the exit status (−1 when it could not start or was killed).
     int run(const std::vector<std::string>& scriptLines, std::vector<std::string> extraArgs = {});
     /// Starts the game without waiting; kill() or wait() later.
-    bool start(const std::vector<std::string>& scriptLines, std::vector<std::string> extraArgs = {});
+    bool start(const std::vector<std::string>& scriptLines,
+               std::vector<std::string> extraArgs = {});
     void killHard();
     int wait();
 

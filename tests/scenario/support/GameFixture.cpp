@@ -27,9 +27,11 @@ void collect(engine::Node* node, std::vector<engine::Node*>& out) {
     node->sortChildren();
     const auto& children = node->getChildren();
     std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collect(children[i], out);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        collect(children[i], out);
     out.push_back(node);
-    for (; i < children.size(); ++i) collect(children[i], out);
+    for (; i < children.size(); ++i)
+        collect(children[i], out);
 }
 
 } // namespace
@@ -91,10 +93,13 @@ void GameFixture::launchToTop() {
 }
 
 void GameFixture::step(int frames) {
-    for (int i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop(kStep);
+    for (int i = 0; i < frames; ++i)
+        engine::Director::getInstance()->mainLoop(kStep);
 }
 
-void GameFixture::stepSeconds(float seconds) { step(int(seconds / kStep + 0.5f)); }
+void GameFixture::stepSeconds(float seconds) {
+    step(int(seconds / kStep + 0.5f));
+}
 
 void GameFixture::settle(int maxFrames) {
     stepUntil([] { return !engine::Director::getInstance()->isInTransition(); }, maxFrames);

@@ -12,8 +12,10 @@
 
 #include "support/RecordingHost.h"
 
+#include "engine/app/Application.h"
 #include "engine/core/Math.h"
 #include "engine/platform/AudioPlayer.h"
+#include "engine/render/Renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +26,8 @@
 #include <vector>
 
 namespace engine {
-class Application;
 class Button;
 class Node;
-class Renderer;
 class Scene;
 } // namespace engine
 
@@ -80,7 +80,7 @@ protected:
     std::string shot(const std::string& name);
 
     std::filesystem::path tempDir;
-    RecordingHost* host = nullptr;                ///< owned by the bridge registry
+    RecordingHost* host = nullptr;                 ///< owned by the bridge registry
     engine::RecordingAudioPlayer* audio = nullptr; ///< owned by the audio registry
     std::unique_ptr<engine::Renderer> renderer;
     std::unique_ptr<engine::Application> app;

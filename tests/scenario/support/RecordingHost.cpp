@@ -41,20 +41,22 @@ const std::pair<const char*, const char*> kTable[] = {
 
 std::string HostCall::str() const {
     std::string text = method + "(";
-    for (std::size_t i = 0; i < args.size(); ++i) text += (i ? ", " : "") + args[i];
+    for (std::size_t i = 0; i < args.size(); ++i)
+        text += (i ? ", " : "") + args[i];
     return text + ")";
 }
 
 RecordingHost::RecordingHost() {
     for (const auto& [method, signature] : kTable) {
         std::string name = method;
-        define(method, signature, [this, name](const std::vector<engine::HostArg>& args) {
-            record(name, args);
-        });
+        define(method, signature,
+               [this, name](const std::vector<engine::HostArg>& args) { record(name, args); });
     }
 }
 
-void RecordingHost::undefine(const std::string& method) { undefined_.push_back(method); }
+void RecordingHost::undefine(const std::string& method) {
+    undefined_.push_back(method);
+}
 
 bool RecordingHost::callStatic(const std::string& method, const std::string& signature,
                                const std::vector<engine::HostArg>& args) {
@@ -64,7 +66,8 @@ bool RecordingHost::callStatic(const std::string& method, const std::string& sig
 
 void RecordingHost::record(const std::string& method, const std::vector<engine::HostArg>& args) {
     HostCall call{method, {}};
-    for (const auto& arg : args) call.args.push_back(argText(arg));
+    for (const auto& arg : args)
+        call.args.push_back(argText(arg));
     calls.push_back(std::move(call));
 }
 
@@ -77,7 +80,8 @@ std::vector<HostCall> RecordingHost::callsOf(const std::string& method) const {
 
 std::vector<std::string> RecordingHost::screens() const {
     std::vector<std::string> names;
-    for (const auto& call : callsOf("sendScreen")) names.push_back(call.args.at(0));
+    for (const auto& call : callsOf("sendScreen"))
+        names.push_back(call.args.at(0));
     return names;
 }
 
