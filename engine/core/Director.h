@@ -41,7 +41,9 @@ public:
     void pushScene(Scene* scene);
     /// Pops the running scene (cleaned up and released); the one below runs again.
     void popScene();
-    /// Ends the run: every scene exits and is released; `isEnded()` turns true.
+    /// Ends the run: `isEnded()` turns true at once; every scene exits, is cleaned up and is
+    /// released at the next mainLoop (or when the director is destroyed), so a handler that
+    /// calls end() may go on using its own scene.
     void end();
     bool isEnded() const { return ended_; }
     Scene* getRunningScene() const { return running_; }
