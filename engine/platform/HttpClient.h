@@ -13,7 +13,8 @@
 namespace engine {
 
 struct HttpResponse {
-    /// True when an HTTP exchange completed (any status, 404 included).
+    /// True when an HTTP exchange completed (any status, 404 included). When false, status
+    /// is 0 and body is empty, whatever part of a response arrived.
     bool completed = false;
     long status = 0;
     std::string body;

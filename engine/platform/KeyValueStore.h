@@ -20,6 +20,8 @@ public:
     /// Closes the shared store (the next use opens it again).
     static void close();
 
+    /// Absent keys, and values of another type, give the default: a bool is stored as 0/1 and
+    /// reads as an int too, text never reads as a number. Use from the main thread.
     bool getBool(const std::string& key, bool defaultValue = false);
     int getInt(const std::string& key, int defaultValue = 0);
     std::string getString(const std::string& key, const std::string& defaultValue = "");
