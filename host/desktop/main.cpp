@@ -1,0 +1,218 @@
+// velvane: the game on the desktop. The desktop host stands in for the phone's host activity,
+// the native-ad kit stand-in serves a local house ad, and the game runs in a window or
+// headless, optionally playing a script and writing a trace. See --help.
+//
+// Skeleton: set up (options, store, services, host, trace), loop (the frame loop runs input,
+// the script, update and drawing), shut down (report the script's outcome, wait for requests).
+#include "AppInfo/AppInfo.h"
+#include "Platform/AppDelegate.h"
+#include "engine/app/FrameLoop.h"
+#include "engine/core/Director.h"
+#include "engine/platform/AudioPlayer.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/NativeAdKit.h"
+#include "engine/platform/Random.h"
+#include "engine/render/Renderer.h"
+#include "host/desktop/DesktopHost.h"
+#include "host/desktop/NativeAdKitStandIn.h"
+#include "host/desktop/RunnerOptions.h"
+#include "host/desktop/Script.h"
+#include "host/desktop/ScriptPlayer.h"
+#include "host/desktop/Trace.h"
+#include "host/desktop/TracingAudioPlayer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Largest script accepted, in bytes.
+constexpr std::size_t kMaxScriptBytes = 4u << 20;
+/// Frames of a headless run without a script or --frames: ten seconds.
+constexpr unsigned long kDefaultHeadlessFrames = 600;
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "velvane: %s\n", message.c_str());
+    return 2;
+}
+
+unsigned long traceFrame() {
+    engine::Director* director = engine::Director::getLiveInstance();
+    return director ? director->getTotalFrames() : 0;
+}
+
+bool makeFolder(const std::string& path, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec || !fs::is_directory(path)) {
+        error = "cannot create the folder " + path + (ec ? " (" + ec.message() + ")" : "");
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<host::ScriptCommand>> loadScript(const std::string& path,
+                                                           std::string& error) {
+    std::optional<std::string> text =
+        engine::Files::getInstance().getContents(fs::absolute(path).string(), kMaxScriptBytes);
+    if (!text) {
+        error = path + ": cannot read the script (missing, unreadable or over 4 MiB)";
+        return std::nullopt;
+    }
+    std::vector<host::ScriptCommand> commands;
+    if (!host::parseScript(*text, commands, error)) {
+        error = path + ": " + error;
+        return std::nullopt;
+    }
+    return commands;
+}
+
+host::DesktopHost::TouchPhase hostPhase(engine::FrameLoop::TouchPhase phase) {
+    using In = engine::FrameLoop::TouchPhase;
+    using Out = host::DesktopHost::TouchPhase;
+    switch (phase) {
+    case In::Began:
+        return Out::Began;
+    case In::Moved:
+        return Out::Moved;
+    case In::Ended:
+        return Out::Ended;
+    case In::Cancelled:
+        return Out::Cancelled;
+    }
+    return Out::Cancelled;
+}
+
+engine::FrameLoop::TouchPhase loopPhase(host::ScriptPlayer::TouchPhase phase) {
+    using In = host::ScriptPlayer::TouchPhase;
+    using Out = engine::FrameLoop::TouchPhase;
+    return phase == In::Began ? Out::Began : phase == In::Moved ? Out::Moved : Out::Ended;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // ---- Set up ------------------------------------------------------------------------------
+    host::RunnerOptions options;
+    std::string error;
+    if (!host::parseRunnerOptions(std::vector<std::string>(argv + 1, argv + argc), options, error,
+                                  [](const char* name) { return std::getenv(name); }))
+        return fail(error);
+    if (options.help) {
+        std::fputs(host::runnerUsage().c_str(), stdout);
+        return 0;
+    }
+
+    std::vector<host::ScriptCommand> script;
+    if (!options.script.empty()) {
+        auto loaded = loadScript(options.script, error);
+        if (!loaded) return fail(error);
+        script = std::move(*loaded);
+    }
+    if (!makeFolder(options.dataDir, error)) return fail(error);
+    if (!options.shots.empty() && !makeFolder(options.shots, error)) return fail(error);
+    if (!fs::is_directory(options.assets)) return fail("no asset folder at " + options.assets);
+
+    host::Trace trace;
+    if (!options.trace.empty() && !trace.open(options.trace))
+        return fail("cannot write the trace " + options.trace);
+    const int logSink = engine::Log::addSink(
+        [&trace](const std::string& line) { trace.write(traceFrame(), "log", {line}); });
+
+    engine::Files& files = engine::Files::getInstance();
+    files.setAssetRoot(options.assets);
+    files.setWritablePath(options.dataDir);
+    engine::KeyValueStore::open((fs::path(options.dataDir) / "store.sqlite").string());
+    if (options.seed) engine::Random::seed(*options.seed);
+
+    engine::HttpOptions http = engine::HttpClient::getInstance().getOptions();
+    http.caFile = options.caFile;
+    engine::HttpClient::getInstance().setOptions(http);
+    if (options.appInfoBase) Singleton<AppInfo>::getInstance()->setServerBase(*options.appInfoBase);
+
+    // Headless runs are silent; a window plays sound. Either way every call is traced.
+    std::unique_ptr<engine::AudioPlayer> speaker =
+        options.headless ? std::make_unique<engine::RecordingAudioPlayer>()
+                         : engine::createSdlAudioPlayer();
+    engine::AudioPlayer::install(std::make_unique<host::TracingAudioPlayer>(
+        std::move(speaker),
+        [&trace](const std::string& call, const std::vector<host::TraceValue>& args) {
+            trace.write(traceFrame(), "audio." + call, args);
+        }));
+    engine::NativeAdKit::install(std::make_unique<NativeAdKitStandIn>());
+
+    AppDelegate app; // installs the game's director, so the host comes after it
+    host::DesktopHost desktopHost;
+    desktopHost.setObserver([&trace](const host::DesktopHost::Call& call, bool isAnswer) {
+        trace.write(call.frame, (isAnswer ? "native." : "host.") + call.method, call.args);
+    });
+    desktopHost.install();
+
+    engine::FrameLoop::Options loopOptions;
+    loopOptions.headless = options.headless;
+    if (options.frame) loopOptions.frameSize = *options.frame;
+    if (options.frames)
+        loopOptions.maxFrames = *options.frames;
+    else if (options.headless && script.empty())
+        loopOptions.maxFrames = kDefaultHeadlessFrames;
+    engine::FrameLoop loop(loopOptions);
+    loop.setOverlay([&desktopHost](engine::Renderer& renderer) { desktopHost.draw(renderer); });
+    loop.setTouchFilter(
+        [&desktopHost](engine::FrameLoop::TouchPhase phase, int id, engine::Vec2 at) {
+            return desktopHost.offerTouch(hostPhase(phase), id, at);
+        });
+
+    host::ScriptPlayer::Environment environment;
+    environment.touch = [&loop](host::ScriptPlayer::TouchPhase phase, int id, engine::Vec2 at) {
+        loop.touch(loopPhase(phase), id, at);
+    };
+    environment.frameInterval = 1.0f / 60;
+    if (!options.shots.empty()) {
+        environment.saveShot = [&loop, &options](const std::string& name, std::string& why) {
+            const std::string path = (fs::path(options.shots) / (name + ".png")).string();
+            engine::Renderer* renderer = loop.getRenderer();
+            if (renderer && renderer->saveScreenshot(path)) return true;
+            why = "cannot write " + path;
+            return false;
+        };
+    }
+    environment.setBackground = [&loop](bool background) {
+        if (background)
+            loop.enterBackground();
+        else
+            loop.enterForeground();
+    };
+    host::ScriptPlayer player(script, desktopHost, environment);
+    if (!script.empty()) {
+        loop.setBeforeFrame([&player](engine::FrameLoop& l) {
+            if (!player.beforeFrame()) l.quit();
+        });
+    }
+
+    // ---- Loop --------------------------------------------------------------------------------
+    int status = loop.run(app);
+
+    // ---- Shut down ---------------------------------------------------------------------------
+    if (player.failed()) {
+        std::fprintf(stderr, "velvane: %s: %s\n", options.script.c_str(), player.error().c_str());
+        status = 1;
+    } else if (!script.empty() && !player.isFinished()) {
+        std::fprintf(stderr, "velvane: %s: stopped after %lu frames, before the script ended\n",
+                     options.script.c_str(), loop.getFrameCount());
+        status = 1;
+    }
+    engine::HttpClient::getInstance().waitAll();
+    engine::Log::removeSink(logSink);
+    return status;
+}
