@@ -48,7 +48,7 @@ void AppInfo::initialize(std::string appId, std::function<void()> callback) {
     engine::HttpClient::getInstance().get(url, std::move(finish));
 }
 
-bool AppInfo::inReview() {
+bool AppInfo::inReview() const {
     return false;
 }
 

@@ -28,7 +28,7 @@ public:
     /// runs exactly once, on the main thread, when the fetch has ended (received or failed).
     void initialize(std::string appId, std::function<void()> callback);
     /// Always false; kept for callers that ask.
-    bool inReview();
+    bool inReview() const;
 
     /// Server and folder in front of "app_master/"; the build setting unless changed (the
     /// desktop runner and tests point it elsewhere). Empty: no server, every fetch fails.

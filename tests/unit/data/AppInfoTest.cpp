@@ -1,0 +1,219 @@
+// The app-info fetch against a real HTTP server on loopback: what the document sets, what a
+// failure leaves, and the callback, once and on the main thread.
+#include "CatalogueText.h"
+#include "DataFixture.h"
+#include "engine/core/Director.h"
+#include "engine/platform/HttpClient.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+/// An HTTP server on 127.0.0.1 that answers every GET with the body and status set last.
+class Loopback {
+public:
+    Loopback() {
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            paths_.push_back(request.path);
+            response.status = status_;
+            response.set_content(body_, contentType_);
+        });
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~Loopback() {
+        server_.stop();
+        thread_.join();
+    }
+
+    void serve(int status, std::string body, std::string contentType = "application/json") {
+        std::lock_guard<std::mutex> lock(mutex_);
+        status_ = status;
+        body_ = std::move(body);
+        contentType_ = std::move(contentType);
+    }
+    std::vector<std::string> paths() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return paths_;
+    }
+    std::string base(const std::string& folder) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + folder;
+    }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    int status_ = 200;
+    std::string body_;
+    std::string contentType_;
+    std::vector<std::string> paths_;
+};
+
+/// A port on loopback where nothing listens.
+int closedPort() {
+    httplib::Server probe;
+    return probe.bind_to_any_port("127.0.0.1"); // closed again when `probe` goes
+}
+
+class AppInfoTest : public DataTest {
+protected:
+    void TearDown() override {
+        engine::HttpClient::getInstance().waitAll();
+        engine::Director::destroyInstance();
+        DataTest::TearDown();
+    }
+
+    /// Runs the fetch with the shared instance and lets the main loop deliver its ending.
+    /// Returns how many times the callback ran; checks it ran on this (the main) thread.
+    int fetch(const std::string& base) {
+        AppInfo* info = Singleton<AppInfo>::getInstance();
+        info->setServerBase(base);
+        int calls = 0;
+        std::thread::id thread;
+        info->initialize("fennel7", [&] {
+            ++calls;
+            thread = std::this_thread::get_id();
+        });
+        EXPECT_EQ(calls, 0) << "the callback must not run inside initialize()";
+        for (int frame = 0; frame < 5; ++frame) {
+            engine::HttpClient::getInstance().waitAll();
+            engine::Director::getInstance()->getScheduler().tick(1.0f / 60);
+        }
+        if (calls > 0) {
+            EXPECT_EQ(thread, std::this_thread::get_id());
+        }
+        return calls;
+    }
+
+    static std::string keys(const picojson::object& object) {
+        std::string out;
+        for (const auto& [key, value] : object)
+            out += (out.empty() ? "" : ",") + key;
+        return out;
+    }
+
+    Loopback server_;
+};
+
+TEST_F(AppInfoTest, ReviewFlagIsTrueOnlyForTheExactStringOne) {
+    struct Case {
+        const char* review;
+        bool expected;
+    };
+    for (const Case& c : {Case{"1", true}, Case{"0", false}, Case{"true", false}, Case{"01", false},
+                          Case{"", false}, Case{" 1", false}}) {
+        SCOPED_TRACE(c.review);
+        resetAppInfo();
+        Singleton<AppInfo>::getInstance()->isReview = !c.expected;
+        server_.serve(200, std::string(R"({"isReview":")") + c.review + R"(","version":"1.2.0"})");
+        ASSERT_EQ(fetch(server_.base("/folder")), 1);
+        const AppInfo* info = Singleton<AppInfo>::getInstance();
+        EXPECT_EQ(info->isReview, c.expected);
+        EXPECT_EQ(info->version, "1.2.0");
+        EXPECT_EQ(keys(info->appInfo), "isReview,version");
+        EXPECT_FALSE(info->inReview());
+    }
+    // The document's path is the folder, then app_master/<id>.json.
+    for (const std::string& path : server_.paths()) {
+        EXPECT_EQ(path, "/folder/app_master/fennel7.json");
+    }
+}
+
+TEST_F(AppInfoTest, BaseWithOrWithoutTrailingSlashNamesTheSameDocument) {
+    AppInfo info;
+    info.setServerBase("https://example.org/apps");
+    EXPECT_EQ(info.documentUrl("fennel7"), "https://example.org/apps/app_master/fennel7.json");
+    info.setServerBase("https://example.org/apps/");
+    EXPECT_EQ(info.documentUrl("fennel7"), "https://example.org/apps/app_master/fennel7.json");
+    info.setServerBase("");
+    EXPECT_EQ(info.documentUrl("fennel7"), "");
+}
+
+TEST_F(AppInfoTest, DataCarriesTheCatalogueThatIsThenLoadedAndStored) {
+    const std::string catalogueText =
+        catalogue::text({catalogue::stage(1, catalogue::questions(2), "Served")});
+    picojson::object document;
+    document["isReview"] = picojson::value(std::string("0"));
+    document["version"] = picojson::value(std::string("3.1.4"));
+    document["data"] = picojson::value(catalogueText);
+    document["other"] = picojson::value(1.0);
+    server_.serve(200, picojson::value(document).serialize());
+    writeAsset(catalogue::text({catalogue::stage(1, catalogue::questions(1), "Asset")}));
+
+    ASSERT_EQ(fetch(server_.base("/")), 1);
+    const AppInfo* info = Singleton<AppInfo>::getInstance();
+    EXPECT_FALSE(info->isReview);
+    EXPECT_EQ(info->version, "3.1.4");
+    EXPECT_EQ(keys(info->appInfo), "data,isReview,other,version");
+
+    const auto stages = loadStages();
+    ASSERT_EQ(stages->stages.size(), 1u);
+    EXPECT_EQ(stages->stages[0].stageName, "Served");
+    EXPECT_EQ(store().getString("StageJson"), catalogueText);
+}
+
+TEST_F(AppInfoTest, DataThatIsNotAStringIsDropped) {
+    server_.serve(200, R"({"isReview":"1","version":"1.2.0","data":[{"stageId":1}]})");
+    engine::LogCapture log;
+    ASSERT_EQ(fetch(server_.base("")), 1);
+    const AppInfo* info = Singleton<AppInfo>::getInstance();
+    EXPECT_EQ(info->version, "1.2.0");
+    EXPECT_EQ(keys(info->appInfo), "isReview,version");
+    EXPECT_EQ(linesStartingWith(log, "AppInfo: \"data\" is not a string; ignored"), 1);
+}
+
+TEST_F(AppInfoTest, FailuresLeaveTheMembersAndStillCallBackOnce) {
+    struct Case {
+        const char* name;
+        std::function<std::string()> arrange; ///< returns the server base
+        const char* logged;                   ///< a line that must be in the log
+    };
+    const std::vector<Case> cases = {
+        {"404 with an HTML body",
+         [&] {
+             server_.serve(404, "<html><body>Not Found</body></html>", "text/html");
+             return server_.base("/");
+         },
+         "AppInfo::onHttpRequestCompleted: app-info document not used: the body is not JSON"},
+        {"500 with an empty body",
+         [&] {
+             server_.serve(500, "");
+             return server_.base("/");
+         },
+         "AppInfo::onHttpRequestCompleted: app-info document not used: the body is not JSON"},
+        {"a document without a version",
+         [&] {
+             server_.serve(200, R"({"isReview":"1"})");
+             return server_.base("/");
+         },
+         "AppInfo::onHttpRequestCompleted: app-info document not used: \"version\" is missing "
+         "or not a string"},
+        {"refused connection",
+         [] { return "http://127.0.0.1:" + std::to_string(closedPort()) + "/"; }, "request failed"},
+        {"no server configured", [] { return std::string(); }, "request failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetAppInfo();
+        const std::string base = c.arrange();
+        engine::LogCapture log;
+        EXPECT_EQ(fetch(base), 1);
+        const AppInfo* info = Singleton<AppInfo>::getInstance();
+        EXPECT_TRUE(info->isReview);
+        EXPECT_EQ(info->version, "1.0.0");
+        EXPECT_TRUE(info->appInfo.empty());
+        EXPECT_FALSE(info->inReview());
+        EXPECT_EQ(linesStartingWith(log, c.logged), 1);
+    }
+}
+
+} // namespace
