@@ -7,6 +7,11 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -58,10 +63,18 @@ private:
     std::vector<std::string> paths_;
 };
 
-/// A port on loopback where nothing listens.
+/// A port on loopback where nothing listens: bound once by a socket that never listened and
+/// is closed again, so a connection there is refused at once.
 int closedPort() {
-    httplib::Server probe;
-    return probe.bind_to_any_port("127.0.0.1"); // closed again when `probe` goes
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+    EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    close(fd);
+    return ntohs(address.sin_port);
 }
 
 class AppInfoTest : public DataTest {
