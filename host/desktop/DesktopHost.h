@@ -20,6 +20,7 @@
 #include "engine/platform/HostBridge.h"
 #include "host/desktop/HostPanel.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
