@@ -179,9 +179,12 @@ void Label::renderTexture() {
         SDL_Surface* rendered =
             TTF_RenderUTF8_Blended(font, lines_[i].c_str(), SDL_Color{255, 255, 255, 255});
         if (!rendered) continue;
-        SDL_Surface* glyphs = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(rendered);
-        if (!glyphs) continue;
+        SDL_Surface* glyphs = rendered;
+        if (rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            glyphs = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(rendered);
+            if (!glyphs) continue;
+        }
         int x = 0;
         if (hAlign_ == TextHAlign::Center) x = (w - glyphs->w) / 2;
         if (hAlign_ == TextHAlign::Right) x = w - glyphs->w;
@@ -189,8 +192,7 @@ void Label::renderTexture() {
         stamp(canvas, glyphs, x, y);
         SDL_FreeSurface(glyphs);
     }
-    texture_ = Texture::createFromSurface(canvas, "text:" + text_);
-    SDL_FreeSurface(canvas);
+    texture_ = Texture::createAdopting(canvas, "text:" + text_);
     cache.put(key, texture_);
 }
 

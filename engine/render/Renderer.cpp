@@ -34,6 +34,9 @@ struct Renderer::Impl {
     float toPixelX(float x) const { return originX + x * scale; }
     float toPixelY(float y) const { return originY + (design.height - y) * scale; }
     void applyClip() { SDL_RenderSetClipRect(sdl, &clips.back()); }
+    /// The quad (0, 0, size) through nodeToWorld as frame-pixel vertices of `color`; false
+    /// when it misses the current clip.
+    bool project(Size size, const Transform& nodeToWorld, Color4B color, SDL_Vertex (&v)[4]) const;
     /// True when the pixel box (x0..x1, y0..y1) misses the current clip.
     bool culled(float x0, float y0, float x1, float y1) const {
         const SDL_Rect& c = clips.back();
@@ -170,24 +173,74 @@ void Renderer::endFrame() {
     }
 }
 
-void Renderer::drawTexture(Texture& texture, const Rect& source, Size size,
-                           const Transform& nodeToWorld, Color4B tint) {
-    Impl& m = *impl_;
-    if (tint.a == 0 || m.clips.empty()) return;
+namespace {
+
+constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+/// Sends one quad (vertices in the order of its node-space corners: bottom-left, bottom-right,
+/// top-right, top-left) to SDL.
+///
+/// SDL 2.26's software renderer turns a pair of triangles into a plain (scaled, flipped,
+/// tinted) copy when they form an upright rectangle given in screen order top-left, top-right,
+/// bottom-right, bottom-left; in any other order the same rectangle goes through the triangle
+/// filler at some 40 times the cost. So an upright quad is handed over in that order. A quad
+/// turned a quarter is upright too, but a copy cannot swap the texture's axes and SDL's
+/// shortcut would mirror it: it is sent one triangle at a time, which the shortcut leaves
+/// alone. Every other quad goes as it is.
+void submitQuad(SDL_Renderer* sdl, SDL_Texture* texture, SDL_Vertex (&v)[4], bool software) {
+    constexpr float kEps = 1e-3f;
+    const float ux = v[1].position.x - v[0].position.x, uy = v[1].position.y - v[0].position.y;
+    const float vx = v[3].position.x - v[0].position.x, vy = v[3].position.y - v[0].position.y;
+    const bool upright = std::fabs(uy) < kEps && std::fabs(vx) < kEps;
+    const bool quarterTurned = std::fabs(ux) < kEps && std::fabs(vy) < kEps;
+    if (software && upright) {
+        // v0 and v1 share a row, v0 and v3 a column. Pick the screen's top-left corner first,
+        // then go clockwise.
+        const bool flipX = ux<0, flipY = vy> 0; // node y runs up, screen y down
+        const int left = flipX ? 1 : 0, right = flipX ? 0 : 1;
+        const int top = flipY ? 0 : 1, bottom = flipY ? 1 : 0;
+        // corner(column, row): column 0 holds v0 and v3, row 0 holds v0 and v1.
+        auto corner = [&v](int column, int row) -> const SDL_Vertex& {
+            return row == 0 ? v[column] : v[column == 0 ? 3 : 2];
+        };
+        SDL_Vertex ordered[4] = {corner(left, top), corner(right, top), corner(right, bottom),
+                                 corner(left, bottom)};
+        SDL_RenderGeometry(sdl, texture, ordered, 4, kQuadIndices, 6);
+    } else if (software && quarterTurned) {
+        SDL_RenderGeometry(sdl, texture, v, 4, kQuadIndices, 3);
+        SDL_RenderGeometry(sdl, texture, v, 4, kQuadIndices + 3, 3);
+    } else {
+        SDL_RenderGeometry(sdl, texture, v, 4, kQuadIndices, 6);
+    }
+}
+
+} // namespace
+
+bool Renderer::Impl::project(Size size, const Transform& nodeToWorld, Color4B color,
+                             SDL_Vertex (&v)[4]) const {
     const Vec2 corners[4] = {nodeToWorld.apply(Vec2(0, 0)), nodeToWorld.apply(Vec2(size.width, 0)),
                              nodeToWorld.apply(Vec2(size.width, size.height)),
                              nodeToWorld.apply(Vec2(0, size.height))};
-    SDL_Vertex v[4];
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (int i = 0; i < 4; ++i) {
-        v[i].position.x = m.toPixelX(corners[i].x);
-        v[i].position.y = m.toPixelY(corners[i].y);
+        v[i].position.x = toPixelX(corners[i].x);
+        v[i].position.y = toPixelY(corners[i].y);
+        v[i].color = SDL_Color{color.r, color.g, color.b, color.a};
+        v[i].tex_coord = SDL_FPoint{0, 0};
         x0 = std::min(x0, v[i].position.x);
         x1 = std::max(x1, v[i].position.x);
         y0 = std::min(y0, v[i].position.y);
         y1 = std::max(y1, v[i].position.y);
     }
-    if (m.culled(x0, y0, x1, y1)) return;
+    return !culled(x0, y0, x1, y1);
+}
+
+void Renderer::drawTexture(Texture& texture, const Rect& source, Size size,
+                           const Transform& nodeToWorld, Color4B tint) {
+    Impl& m = *impl_;
+    if (tint.a == 0 || m.clips.empty()) return;
+    SDL_Vertex v[4];
+    if (!m.project(size, nodeToWorld, tint, v)) return;
     SDL_Texture* sdl = texture.bind(m.sdl);
     if (!sdl || texture.getWidth() <= 0 || texture.getHeight() <= 0) return;
 
@@ -196,49 +249,22 @@ void Renderer::drawTexture(Texture& texture, const Rect& source, Size size,
     const float tw = float(texture.getWidth()), th = float(texture.getHeight());
     const float u0 = source.origin.x / tw, u1 = (source.origin.x + source.size.width) / tw;
     const float vTop = source.origin.y / th, vBottom = (source.origin.y + source.size.height) / th;
-    const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
-    for (int i = 0; i < 4; ++i) {
-        v[i].color = SDL_Color{tint.r, tint.g, tint.b, tint.a};
-        v[i].tex_coord = uv[i];
-    }
+    v[0].tex_coord = SDL_FPoint{u0, vBottom};
+    v[1].tex_coord = SDL_FPoint{u1, vBottom};
+    v[2].tex_coord = SDL_FPoint{u1, vTop};
+    v[3].tex_coord = SDL_FPoint{u0, vTop};
     SDL_SetTextureBlendMode(sdl, texture.isOpaque() && tint.a == 255 ? SDL_BLENDMODE_NONE
                                                                      : SDL_BLENDMODE_BLEND);
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    // SDL 2.26's software renderer turns a pair of triangles that forms an upright rectangle
-    // into a plain copy, which cannot swap the texture's axes: a quad turned a quarter (the
-    // texture's x running up or down the screen) would come out mirrored. Submitted one
-    // triangle at a time it goes through the triangle filler, which maps it right.
-    const float ux = v[1].position.x - v[0].position.x, uy = v[1].position.y - v[0].position.y;
-    if (m.software && std::fabs(ux) < std::fabs(uy)) {
-        SDL_RenderGeometry(m.sdl, sdl, v, 4, indices, 3);
-        SDL_RenderGeometry(m.sdl, sdl, v, 4, indices + 3, 3);
-    } else {
-        SDL_RenderGeometry(m.sdl, sdl, v, 4, indices, 6);
-    }
+    submitQuad(m.sdl, sdl, v, m.software);
     ++m.quads;
 }
 
 void Renderer::drawRect(Size size, const Transform& nodeToWorld, Color4B color) {
     Impl& m = *impl_;
     if (color.a == 0 || m.clips.empty()) return;
-    const Vec2 corners[4] = {nodeToWorld.apply(Vec2(0, 0)), nodeToWorld.apply(Vec2(size.width, 0)),
-                             nodeToWorld.apply(Vec2(size.width, size.height)),
-                             nodeToWorld.apply(Vec2(0, size.height))};
     SDL_Vertex v[4];
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (int i = 0; i < 4; ++i) {
-        v[i].position.x = m.toPixelX(corners[i].x);
-        v[i].position.y = m.toPixelY(corners[i].y);
-        v[i].color = SDL_Color{color.r, color.g, color.b, color.a};
-        v[i].tex_coord = SDL_FPoint{0, 0};
-        x0 = std::min(x0, v[i].position.x);
-        x1 = std::max(x1, v[i].position.x);
-        y0 = std::min(y0, v[i].position.y);
-        y1 = std::max(y1, v[i].position.y);
-    }
-    if (m.culled(x0, y0, x1, y1)) return;
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(m.sdl, nullptr, v, 4, indices, 6);
+    if (!m.project(size, nodeToWorld, color, v)) return;
+    submitQuad(m.sdl, nullptr, v, m.software);
     ++m.quads;
 }
 

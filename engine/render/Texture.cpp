@@ -74,6 +74,19 @@ Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& key
     return texture;
 }
 
+Texture* Texture::createAdopting(SDL_Surface* argb, const std::string& key) {
+    if (!argb) return nullptr;
+    auto* texture = new (std::nothrow) Texture();
+    if (!texture || argb->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_FreeSurface(argb);
+        delete texture;
+        return nullptr;
+    }
+    texture->path_ = key;
+    texture->adopt(argb);
+    return texture;
+}
+
 Texture* Texture::createFromFile(const std::string& fullPath) {
     auto* texture = new (std::nothrow) Texture();
     if (!texture) return nullptr;

@@ -26,6 +26,8 @@ public:
     /// A texture holding a copy of `surface` (the surface stays the caller's); `key` becomes
     /// its path. The caller owns the one reference. Null when the copy fails.
     static Texture* createFromSurface(SDL_Surface* surface, const std::string& key);
+    /// A texture that takes over `argb` (an ARGB8888 surface; freed even on failure).
+    static Texture* createAdopting(SDL_Surface* argb, const std::string& key);
     /// A texture of the image file at `fullPath` (the caller owns the reference); null (and
     /// one log line naming the file) when unreadable.
     static Texture* createFromFile(const std::string& fullPath);

@@ -66,15 +66,42 @@ TEST_F(SpriteDrawingTest, RotatedScaledChildLandsWhereItsWorldTransformSays) {
     EXPECT_EQ(renderer_->quadsThisFrame(), 1u);
 }
 
-TEST_F(SpriteDrawingTest, FlippedSpriteMirrorsInsideItsBox) {
-    Sprite* sprite = Sprite::create(writeQuadrants());
-    ASSERT_NE(sprite, nullptr);
-    sprite->setPosition(100, 100);
-    sprite->setFlippedX(true);
-    scene_->addChild(sprite);
-    frame();
-    expectPixel({90, 105}, kGreen); // top-left now shows the top-right quadrant
-    expectPixel({110, 95}, kBlue);
+TEST_F(SpriteDrawingTest, TurnsAndMirrorsShowEveryQuadrantWhereTheTransformPutsIt) {
+    // Upright, quarter-turned and mirrored quads take different ways through SDL; each must
+    // put every quadrant of the image where the node's transform says.
+    struct Case {
+        float rotation, scaleX, scaleY;
+        bool flippedX;
+    };
+    const Case cases[] = {
+        {0, 1, 1, false},     {90, 1, 1, false},   {180, 1, 1, false}, {270, 1, 1, false},
+        {-90, 1, 1, false},   {0, -1, 1, false},   {0, 1, -1, false},  {0, -1, -1, false},
+        {90, -1, 1, false},   {270, 1, -1, false}, {0, 1, 1, true},    {90, 1, 1, true},
+        {30, 1.5f, 1, false}, {135, 1, 2, true},
+    };
+    const std::string image = writeQuadrants();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rotation) + " " + std::to_string(c.scaleX) + " " +
+                     std::to_string(c.scaleY) + (c.flippedX ? " flipped" : ""));
+        Sprite* sprite = Sprite::create(image);
+        ASSERT_NE(sprite, nullptr);
+        sprite->setPosition(100, 100);
+        sprite->setRotation(c.rotation);
+        sprite->setScaleX(2 * c.scaleX);
+        sprite->setScaleY(2 * c.scaleY);
+        sprite->setFlippedX(c.flippedX);
+        scene_->addChild(sprite);
+        frame();
+        // Quadrant centres in the sprite's space; flipping swaps left and right.
+        const Color4B left[2] = {kRed, kBlue}, right[2] = {kGreen, kYellow};
+        const Vec2 spots[4] = {{10, 15}, {30, 15}, {10, 5}, {30, 5}};
+        const Color4B expected[4] = {
+            c.flippedX ? right[0] : left[0], c.flippedX ? left[0] : right[0],
+            c.flippedX ? right[1] : left[1], c.flippedX ? left[1] : right[1]};
+        for (int i = 0; i < 4; ++i)
+            expectPixel(sprite->convertToWorldSpace(spots[i]), expected[i]);
+        sprite->removeFromParent();
+    }
 }
 
 TEST_F(SpriteDrawingTest, OpacityCascadesToChildrenAndTints) {
