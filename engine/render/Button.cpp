@@ -1,9 +1,10 @@
 #include "engine/render/Button.h"
 
-#include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Touch.h"
+#include "engine/render/HitTest.h"
 #include "engine/render/Texture.h"
+#include "engine/render/WidgetListener.h"
 
 #include <new>
 
@@ -54,42 +55,30 @@ void Button::showState() {
     if (*image != getImagePath()) setImage(*image);
 }
 
-bool Button::containsWorldPoint(Vec2 worldPoint) const {
-    const Vec2 local = convertToNodeSpace(worldPoint);
-    const Size size = getContentSize();
-    return local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height;
-}
-
 bool Button::acceptsTouchAt(Vec2 worldPoint) const {
-    if (!isRunning() || !touchEnabled_ || !bright_) return false;
-    for (const Node* node = this; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    return containsWorldPoint(worldPoint);
+    return touchEnabled_ && bright_ && isShownAndRunning(*this) &&
+           containsWorldPoint(*this, worldPoint);
 }
 
 void Button::onEnter() {
     Sprite::onEnter();
-    if (listener_ && !listener_->isRemoved()) return;
-    if (listener_) listener_->release();
-    listener_ = TouchListener::create();
-    if (!listener_) return;
-    listener_->retain();
-    listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](Touch* touch) {
+    TouchListener* listener = renewTouchListener(listener_, this, true);
+    if (!listener) return;
+    listener->onTouchBegan = [this](Touch* touch) {
         if (!acceptsTouchAt(touch->getLocation())) return false;
         pressed_ = true;
         showState();
         return true;
     };
-    listener_->onTouchMoved = [this](Touch* touch) {
-        const bool inside = containsWorldPoint(touch->getLocation());
+    listener->onTouchMoved = [this](Touch* touch) {
+        const bool inside = containsWorldPoint(*this, touch->getLocation());
         if (inside != pressed_) {
             pressed_ = inside;
             showState();
         }
     };
-    listener_->onTouchEnded = [this](Touch* touch) {
-        const bool inside = containsWorldPoint(touch->getLocation());
+    listener->onTouchEnded = [this](Touch* touch) {
+        const bool inside = containsWorldPoint(*this, touch->getLocation());
         pressed_ = false;
         showState();
         if (!inside || !bright_ || !touchEnabled_ || !onClick_) return;
@@ -98,25 +87,14 @@ void Button::onEnter() {
         auto onClick = onClick_;
         onClick(this);
     };
-    listener_->onTouchCancelled = [this](Touch*) {
+    listener->onTouchCancelled = [this](Touch*) {
         pressed_ = false;
         showState();
     };
-    Director::getInstance()->getEventDispatcher().addTouchListener(listener_, this);
 }
 
 Button::~Button() {
-    if (!listener_) return;
-    // Normally cleanup removed the listener already; make sure it can never call back here.
-    listener_->onTouchBegan = nullptr;
-    listener_->onTouchMoved = nullptr;
-    listener_->onTouchEnded = nullptr;
-    listener_->onTouchCancelled = nullptr;
-    listener_->setEnabled(false);
-    if (!listener_->isRemoved())
-        if (Director* director = Director::getLiveInstance())
-            director->getEventDispatcher().removeListener(listener_);
-    listener_->release();
+    dropTouchListener(listener_);
 }
 
 } // namespace engine

@@ -44,7 +44,6 @@ protected:
     ~Button() override;
     /// Shows the image for the current state (disabled, pressed or normal).
     void showState();
-    bool containsWorldPoint(Vec2 worldPoint) const;
     std::string normal_, pressedImage_, disabled_;
     std::function<void(Button*)> onClick_;
     bool touchEnabled_ = true;

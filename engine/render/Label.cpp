@@ -2,6 +2,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/render/FontCache.h"
+#include "engine/render/HitTest.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextTextureCache.h"
 #include "engine/render/Texture.h"
@@ -202,18 +203,9 @@ void Label::draw(Renderer& renderer, const Transform& nodeToWorld) {
     if (textureDirty_) {
         // Text that lies outside the clip (a row scrolled away) is not rendered yet.
         const Rect clip = renderer.getClip();
-        const Vec2 corners[4] = {
-            nodeToWorld.apply(Vec2(0, 0)), nodeToWorld.apply(Vec2(box.width, 0)),
-            nodeToWorld.apply(Vec2(box.width, box.height)), nodeToWorld.apply(Vec2(0, box.height))};
-        float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-        for (const Vec2& c : corners) {
-            x0 = std::min(x0, c.x);
-            x1 = std::max(x1, c.x);
-            y0 = std::min(y0, c.y);
-            y1 = std::max(y1, c.y);
-        }
-        if (x1 <= clip.getMinX() || x0 >= clip.getMaxX() || y1 <= clip.getMinY() ||
-            y0 >= clip.getMaxY())
+        const Rect bounds = worldBounds(nodeToWorld, box);
+        if (bounds.getMaxX() <= clip.getMinX() || bounds.getMinX() >= clip.getMaxX() ||
+            bounds.getMaxY() <= clip.getMinY() || bounds.getMinY() >= clip.getMaxY())
             return;
         renderTexture();
     }

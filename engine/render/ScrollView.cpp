@@ -1,9 +1,10 @@
 #include "engine/render/ScrollView.h"
 
-#include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Touch.h"
+#include "engine/render/HitTest.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/WidgetListener.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,16 +44,7 @@ bool ScrollView::init(Size size) {
 }
 
 ScrollView::~ScrollView() {
-    if (listener_) {
-        listener_->onTouchBegan = nullptr;
-        listener_->onTouchMoved = nullptr;
-        listener_->onTouchEnded = nullptr;
-        listener_->onTouchCancelled = nullptr;
-        if (!listener_->isRemoved())
-            if (Director* director = Director::getLiveInstance())
-                director->getEventDispatcher().removeListener(listener_);
-        listener_->release();
-    }
+    dropTouchListener(listener_);
     if (container_) container_->release();
 }
 
@@ -116,33 +108,24 @@ void ScrollView::update(float dt) {
 }
 
 bool ScrollView::claims(Vec2 worldPoint) const {
-    if (!touchEnabled_ || !isRunning()) return false;
-    for (const Node* node = this; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    const Vec2 local = convertToNodeSpace(worldPoint);
-    const Size size = getContentSize();
-    return local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height;
+    return touchEnabled_ && isShownAndRunning(*this) && containsWorldPoint(*this, worldPoint);
 }
 
 void ScrollView::onEnter() {
     Node::onEnter();
     if (!isUpdateScheduled()) scheduleUpdate();
-    if (listener_ && !listener_->isRemoved()) return;
-    if (listener_) listener_->release();
-    listener_ = TouchListener::create();
-    if (!listener_) return;
-    listener_->retain();
     // Rows inside the view are asked first (they draw later); the view claims what is left
     // inside its rectangle and keeps it from what lies underneath.
-    listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](Touch* touch) {
+    TouchListener* listener = renewTouchListener(listener_, this, true);
+    if (!listener) return;
+    listener->onTouchBegan = [this](Touch* touch) {
         if (!claims(touch->getLocation())) return false;
         dragging_ = true;
         velocity_ = 0;
         dragMoved_ = 0;
         return true;
     };
-    listener_->onTouchMoved = [this](Touch* touch) {
+    listener->onTouchMoved = [this](Touch* touch) {
         const float dy = convertToNodeSpace(touch->getLocation()).y -
                          convertToNodeSpace(touch->getPreviousLocation()).y;
         float y = getScrollOffset();
@@ -151,31 +134,19 @@ void ScrollView::onEnter() {
         setScrollOffset(y + move);
         dragMoved_ += move;
     };
-    listener_->onTouchEnded = [this](Touch*) { dragging_ = false; };
-    listener_->onTouchCancelled = [this](Touch*) {
+    listener->onTouchEnded = [this](Touch*) { dragging_ = false; };
+    listener->onTouchCancelled = [this](Touch*) {
         dragging_ = false;
         velocity_ = 0;
     };
-    Director::getInstance()->getEventDispatcher().addTouchListener(listener_, this);
 }
 
 void ScrollView::visit(Renderer& renderer, const Transform& parentToWorld) {
     if (!isVisible()) return;
     const Transform toWorld = parentToWorld * getNodeToParentTransform();
-    const Size size = getContentSize();
-    const Vec2 corners[4] = {toWorld.apply(Vec2(0, 0)), toWorld.apply(Vec2(size.width, 0)),
-                             toWorld.apply(Vec2(size.width, size.height)),
-                             toWorld.apply(Vec2(0, size.height))};
-    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Vec2& c : corners) {
-        x0 = std::min(x0, c.x);
-        x1 = std::max(x1, c.x);
-        y0 = std::min(y0, c.y);
-        y1 = std::max(y1, c.y);
-    }
     // Everything inside is clipped to the view; the renderer then skips every quad whose
     // bounding box misses the clip, so rows scrolled away cost no drawing.
-    renderer.pushClip(Rect(x0, y0, x1 - x0, y1 - y0));
+    renderer.pushClip(worldBounds(toWorld, getContentSize()));
     Node::visit(renderer, parentToWorld);
     renderer.popClip();
 }
