@@ -13,6 +13,9 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -246,6 +249,7 @@ void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
 }
 
 TEST_F(FrameLoopTest, WindowEventsBecomeTouchesLifeCycleCallsAndQuit) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0); // no display needed (ctest sets it already)
     TestApp app;
     FrameLoop::Options options;
     options.frameSize = {320, 568};
@@ -284,8 +288,28 @@ TEST_F(FrameLoopTest, WindowEventsBecomeTouchesLifeCycleCallsAndQuit) {
             break;
         }
     });
+    // The window's frame can be read back and saved like the headless one.
+    loop.setOverlay([](engine::Renderer& r) {
+        r.drawRect({640, 100}, engine::Transform::identity(), {255, 255, 255, 255});
+    });
+    engine::Color4B bottom, middle;
+    bool saved = false;
+    const std::string shot = (std::filesystem::temp_directory_path() /
+                              ("velvane-window-" + std::to_string(getpid()) + ".png"))
+                                 .string();
+    loop.setAfterFrame([&](FrameLoop& l) {
+        if (l.getFrameCount() != 1) return;
+        bottom = l.getRenderer()->readPixel(160, 560);
+        middle = l.getRenderer()->readPixel(160, 284);
+        saved = l.getRenderer()->saveScreenshot(shot);
+    });
     ASSERT_EQ(loop.run(app), 0) << SDL_GetError();
     ASSERT_NE(loop.getWindow(), nullptr);
+    EXPECT_EQ(bottom.r, 255);
+    EXPECT_EQ(middle.r, 0);
+    EXPECT_TRUE(saved);
+    EXPECT_GT(std::filesystem::file_size(shot), 0u);
+    std::filesystem::remove(shot);
     EXPECT_EQ(loop.getFrameCount(), 10u); // pushed before frame 10, handled before frame 11
     EXPECT_EQ(app.touches,
               (std::vector<std::string>{"began 320 568", "moved 0 1136", "ended 0 1136",
