@@ -4,6 +4,14 @@
 
 namespace engine {
 
+namespace {
+
+std::size_t bytesOf(const Texture* texture) {
+    return std::size_t(texture->getWidth()) * std::size_t(texture->getHeight()) * 4 * 2;
+}
+
+} // namespace
+
 TextTextureCache& TextTextureCache::getInstance() {
     static TextTextureCache cache;
     return cache;
@@ -21,14 +29,19 @@ void TextTextureCache::put(const std::string& key, Texture* texture) {
     texture->retain();
     auto found = index_.find(key);
     if (found != index_.end()) {
+        bytes_ -= bytesOf(found->second->second);
         found->second->second->release();
         found->second->second = texture;
+        bytes_ += bytesOf(texture);
         entries_.splice(entries_.begin(), entries_, found->second);
         return;
     }
     entries_.emplace_front(key, texture);
     index_[key] = entries_.begin();
-    while (entries_.size() > kCapacity) {
+    bytes_ += bytesOf(texture);
+    // The newest entry always stays, however large it is.
+    while (bytes_ > kBudgetBytes && entries_.size() > 1) {
+        bytes_ -= bytesOf(entries_.back().second);
         index_.erase(entries_.back().first);
         entries_.back().second->release();
         entries_.pop_back();
@@ -40,6 +53,7 @@ void TextTextureCache::clear() {
         entry.second->release();
     entries_.clear();
     index_.clear();
+    bytes_ = 0;
 }
 
 TextTextureCache::~TextTextureCache() {

@@ -1,7 +1,7 @@
 // TextTextureCache (engine-internal): the textures of rendered label texts, keyed by everything
 // that decides their pixels (font, size, box, alignment, line height, text). Labels showing the
 // same text in the same box share one texture, so rebuilding a list of rows renders nothing
-// new. The least recently used entries go once the cache is full.
+// new. The least recently used entries go once the cache holds more than its budget.
 #pragma once
 
 #include <list>
@@ -23,12 +23,15 @@ public:
     std::size_t size() const { return entries_.size(); }
     ~TextTextureCache();
 
-    static constexpr std::size_t kCapacity = 512;
+    /// Pixel bytes the cache may keep (each texture counts its pixels twice: the copy kept
+    /// for uploads and the renderer's own).
+    static constexpr std::size_t kBudgetBytes = 48u << 20;
 
 private:
     using Entry = std::pair<std::string, Texture*>;
     std::list<Entry> entries_; ///< Most recently used first.
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+    std::size_t bytes_ = 0;
 };
 
 } // namespace engine
