@@ -1,0 +1,91 @@
+#include "Play/IllustSprite.h"
+
+#include "Platform/SoundManager.h"
+#include "Play/AnswerRule.h"
+#include "Play/PlayTexts.h"
+#include "Play/PopupLayout.h"
+#include "engine/core/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventListener.h"
+#include "engine/core/Touch.h"
+
+#include <new>
+
+using engine::Vec2;
+
+IllustSprite* IllustSprite::create(const std::string& imageName,
+                                   StageManager::SectionData section) {
+    return engine::Node::createWith<IllustSprite>(imageName, std::move(section));
+}
+
+IllustSprite::~IllustSprite() = default;
+
+bool IllustSprite::init(const std::string& imageName, StageManager::SectionData section) {
+    if (!initWithFile(play_text::format("image/illust/%s", imageName.c_str()))) return false;
+    sectionData = std::move(section);
+
+    marker = loadSprite("image/play/maru.png");
+    marker->setVisible(false);
+    addChild(marker);
+
+    // Touches reach the illustration in drawing order; it claims every touch so that moves and
+    // the end arrive here, but does not swallow, so buttons below it still get theirs.
+    auto* listener = engine::TouchListener::create();
+    listener->onTouchBegan = [this](engine::Touch* touch) { return onTouchBegan(touch); };
+    listener->onTouchMoved = [this](engine::Touch* touch) { onTouchMoved(touch); };
+    listener->onTouchEnded = [this](engine::Touch* touch) { onTouchEnded(touch); };
+    engine::Director::getInstance()->getEventDispatcher().addTouchListener(listener, this);
+    return true;
+}
+
+bool IllustSprite::onTouchBegan(engine::Touch* touch) {
+    Vec2 location = touch->getLocation();
+    if (getBoundingBox().containsPoint(location)) {
+        marker->setPosition(convertToNodeSpace(location));
+        if (!marker->isVisible()) {
+            marker->setVisible(true);
+            if (onMarkerShown) onMarkerShown();
+        }
+        if (flash) {
+            flash->stopAllActions();
+            removeFlash();
+        }
+    }
+    return true;
+}
+
+void IllustSprite::onTouchMoved(engine::Touch* touch) {
+    Vec2 location = touch->getLocation();
+    if (getBoundingBox().containsPoint(location)) marker->setPosition(convertToNodeSpace(location));
+}
+
+void IllustSprite::onTouchEnded(engine::Touch*) {
+    SoundManager::getInstance()->playSe(SoundManager::SeType::PlayTap);
+
+    auto* blink = loadSprite("image/play/flush.png");
+    blink->setOpacity(0);
+    blink->setPosition(marker->getPosition());
+    addChild(blink);
+    flash = blink;
+    // The last step reaches the illustration through the flash's parent: the flash is the
+    // action's target and is kept alive by it, and while the flash is attached its parent is
+    // this illustration. A flash taken off the illustration has had its actions stopped.
+    blink->runAction(engine::Sequence::create(
+        {engine::FadeIn::create(0.3f), engine::FadeOut::create(0.3f), engine::FadeIn::create(0.3f),
+         engine::FadeOut::create(0.3f), engine::CallFunc::create([blink] {
+             if (auto* owner = dynamic_cast<IllustSprite*>(blink->getParent()))
+                 owner->removeFlash();
+         })}));
+}
+
+void IllustSprite::removeFlash() {
+    if (!flash) return;
+    engine::Sprite* old = flash;
+    flash = nullptr;
+    old->removeFromParent();
+}
+
+bool IllustSprite::answerCheck() {
+    return AnswerRule::isCorrect(sectionData.answerPoint, sectionData.answerSize,
+                                 marker->getPosition(), marker->getContentSize());
+}

@@ -1,0 +1,91 @@
+// Play: the play screen. One scene shows one question (section) of one stage at a time: the
+// background, the header bar with the back, settings, question and hint buttons, the answer
+// button and the stage's illustration. Popups (question card, hints, results, settings, the
+// rectangle-ad overlay) are added to the play layer on top of everything and take every touch
+// while they are open. The same screen moves from question to question and from stage to
+// stage; only the illustration and the question data are replaced.
+#pragma once
+
+#include "Data/StageManager.h"
+#include "Play/LifeToken.h"
+#include "engine/core/Layer.h"
+
+#include <map>
+#include <string>
+
+namespace engine {
+class Button;
+class Scene;
+class Sprite;
+} // namespace engine
+
+class IllustSprite;
+
+class Play : public engine::Layer {
+public:
+    /// A new scene holding the play layer for (stage, section).
+    static engine::Scene* createScene(int stage, int section);
+    /// The play layer for (stage, section), or null when the engine's layer set-up fails.
+    static Play* create(int stage, int section);
+    /// The live play screen, or null when there is none.
+    static Play* sharedPlay();
+
+    ~Play() override;
+    /// The per-frame step: opens the hint 120 frames after a video advertisement was started
+    /// for it. The frame time is ignored: frames are counted.
+    void update(float dt) override;
+    using engine::Layer::init;
+    virtual bool init(int stage, int section);
+
+    /// The header bar with its four buttons; the caller positions and adds it.
+    engine::Sprite* createHeader();
+    /// Moves the screen to a question: a fresh illustration without a marker, the answer
+    /// button grey, and the question card opened.
+    void setIllust(int stage, int section);
+    /// The question after the current one: {"stage", "section"}. Question n + 1 of the same
+    /// stage when the stage has it, else question 1 of the next stage id (not checked against
+    /// the catalogue).
+    std::map<std::string, int> nextStage();
+    /// Opens the question card; `showTitle` is 1 when a question starts, 0 when asked for.
+    void openQuestion(int showTitle);
+
+    void openConfig();
+    void openHintDialog();
+    void openHint();
+    void openClear();
+    void openNext();
+    void openMiss();
+    void openRetry();
+
+    /// The stage-title plate of the question card has been offered on this screen.
+    bool stageTitleShown = false;
+    engine::Button* answerButton = nullptr;
+    /// The current illustration; null before the first one and when its image is missing.
+    IllustSprite* illustSprite = nullptr;
+    /// Copy of the current stage; its stageId is the current stage.
+    StageManager::StageData stageData;
+    /// The background; header, answer button and illustration are its children.
+    engine::Sprite* background = nullptr;
+    /// sectionId of the current question within stageData.
+    int currentSection = 0;
+
+    /// The player has accepted the store review for a hint once in this run (never stored).
+    static inline bool _global_bool_review = false;
+    /// A video advertisement was started for a hint, which opens after 120 counted frames.
+    static inline bool _global_bool_video = false;
+    /// Frames counted while both flags above are true.
+    static inline int _global_count = 0;
+
+    const LifeToken& lifeToken() const { return life_; }
+
+protected:
+    friend class engine::Node;
+    Play() = default;
+
+private:
+    void onAnswer();
+    void setAnswerEnabled(bool enabled);
+    StageManager::SectionData currentSectionData() const;
+
+    LifeToken life_;
+};

@@ -1,0 +1,37 @@
+// Helpers for building the play screen and its popups element by element. Positions are
+// centres in the parent's coordinates, computed from the elements' own (unscaled) content
+// sizes. An element whose image or font could not be loaded is null or empty; these helpers
+// let the layout go on without it instead of crashing, so a missing file only leaves a gap.
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <string>
+
+namespace engine {
+class Node;
+class Sprite;
+} // namespace engine
+
+/// Content size of `node`; zero for null.
+engine::Size sizeOf(const engine::Node* node);
+
+/// Positions `child` (its centre, in `parent`'s coordinates) and adds it to `parent` on top of
+/// the children already there. Does nothing for a null child; a null parent gets nothing added.
+void place(engine::Node* parent, engine::Node* child, float x, float y);
+
+/// Places `child` at the centre of `parent` (half its content size) and adds it.
+void placeAtCentre(engine::Node* parent, engine::Node* child);
+
+/// A sprite of the image at `path`; an empty sprite (zero size, draws nothing) when the image
+/// is missing or unreadable (the engine logs the file name).
+engine::Sprite* loadSprite(const std::string& path);
+
+/// Gives a popup layer the visible size and makes its anchor, the centre, count for
+/// positioning, so that the opener places it by its centre.
+void fillScreenCentred(engine::Node* popup);
+
+/// Makes `popup` modal: a one-by-one touch listener with the popup's scene-graph priority that
+/// claims and swallows every touch, so nothing below the popup receives touches while it is
+/// shown. The popup's own buttons are drawn above it and are asked first.
+void swallowAllTouches(engine::Node* popup);

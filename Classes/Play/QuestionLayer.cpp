@@ -1,0 +1,114 @@
+#include "Play/QuestionLayer.h"
+
+#include "Play/Play.h"
+#include "Play/PlayTexts.h"
+#include "Play/PopupLayout.h"
+#include "Play/TapButton.h"
+#include "Tools/Utility.h"
+#include "engine/render/Button.h"
+#include "engine/render/Label.h"
+
+#include <new>
+
+using engine::Color4B;
+using engine::Size;
+
+namespace {
+
+const Color4B kWhite{255, 255, 255, 255};
+
+/// The card's frame: it has the card image's size and carries the card's content, but its own
+/// image is never drawn, so the frame itself is fully transparent while its children show.
+class CardFrame : public engine::Sprite {
+public:
+    static CardFrame* create(const std::string& path) {
+        return engine::Node::createWith<CardFrame>(path);
+    }
+    bool init(const std::string& path) { return initWithFile(path); }
+    using engine::Sprite::init;
+
+    void draw(engine::Renderer&, const engine::Transform&) override {}
+};
+
+} // namespace
+
+QuestionLayer* QuestionLayer::create(int showTitle, StageManager::StageData stage,
+                                     StageManager::SectionData question) {
+    return engine::Node::createWith<QuestionLayer>(showTitle, std::move(stage),
+                                                   std::move(question));
+}
+
+QuestionLayer::~QuestionLayer() = default;
+
+bool QuestionLayer::decideShowTitle(int showTitle, const StageManager::SectionData& question) {
+    bool show = showTitle == 1 && question.sectionId == 1;
+    // The first card built on a play screen offers the plate; later ones never do until the
+    // play screen clears the flag again (when it leaves a stage's fourth question).
+    if (Play* play = Play::sharedPlay()) {
+        if (play->stageTitleShown) return false;
+        play->stageTitleShown = true;
+    }
+    return show;
+}
+
+bool QuestionLayer::init(int showTitle, StageManager::StageData stage,
+                         StageManager::SectionData question) {
+    if (!initModal(200)) return false;
+    bool show = decideShowTitle(showTitle, question);
+
+    Size layer = getContentSize();
+    auto* backdrop = loadSprite("image/play/popup_big_bg.png");
+    backdrop->setScale(1.1f);
+    place(this, backdrop, layer.width / 2, layer.height / 2);
+    engine::Sprite* frame = CardFrame::create("image/play/popup_big_bg.png");
+    if (!frame) frame = loadSprite("image/play/popup_big_bg.png");
+    place(this, frame, layer.width / 2, layer.height / 2);
+    Size f = sizeOf(frame);
+
+    auto* title = Utility::createCustomLabel(play_text::format("QUESTION.%d", question.sectionId),
+                                             30, f.width - 20, kWhite);
+    if (title) title->setAlignment(engine::TextHAlign::Center, engine::TextVAlign::Top);
+    float titleY = f.height - sizeOf(title).height / 2 - 60;
+    place(frame, title, f.width / 2, titleY);
+
+    auto* text = Utility::createCustomLabel(question.question, 30, f.width - 160, kWhite);
+    place(frame, text, f.width / 2,
+          titleY - sizeOf(title).height / 2 - 30 - sizeOf(text).height / 2 - 10);
+
+    if (show) {
+        titlePlate = loadSprite("image/result/clear/clear_bg.png");
+        place(frame, titlePlate, f.width / 2, f.height / 2);
+        auto* name = Utility::createCustomLabel(stage.stageName, 90, layer.width, kWhite);
+        if (name) {
+            name->setAlignment(engine::TextHAlign::Center, engine::TextVAlign::Top);
+            // Positive angles turn clockwise: the name tilts 10 degrees anticlockwise.
+            name->setRotation(-10);
+        }
+        Size plate = sizeOf(titlePlate);
+        place(titlePlate, name, plate.width / 2, plate.height / 2);
+    }
+
+    closeButton =
+        createTapButton("image/play/btn_hint_close_off.png", "image/play/btn_hint_close_on.png",
+                        [this] { removeFromParent(); });
+    if (closeButton && show) closeButton->setVisible(false);
+    place(frame, closeButton, f.width / 2, sizeOf(closeButton).height / 2 - 90);
+
+    if (show) {
+        revealButton =
+            createTapButton("image/play/alpha_bg.png", "image/play/alpha_bg.png", [this] {
+                if (titlePlate) titlePlate->setVisible(false);
+                if (revealButton) revealButton->setVisible(false);
+                if (closeButton) closeButton->setVisible(true);
+            });
+        place(frame, revealButton, f.width / 2, f.height / 2);
+        // Without its reveal button the plate could never be taken away: show the question.
+        if (!revealButton) {
+            titlePlate->setVisible(false);
+            if (closeButton) closeButton->setVisible(true);
+        }
+    }
+
+    swallowAllTouches(this);
+    return true;
+}

@@ -1,0 +1,200 @@
+// The play screen: its layout from the images' own sizes, the answer button, the order of
+// questions, the per-frame step that opens a delayed hint, and a missing illustration.
+#include "play/PlayFixture.h"
+
+#include "Play/IllustSprite.h"
+#include "Play/QuestionLayer.h"
+#include "engine/core/Director.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Button.h"
+
+namespace test {
+namespace {
+
+using engine::Vec2;
+
+class PlayScreenTest : public PlayFixture {};
+
+engine::Node* childWithImage(engine::Node* parent, const std::string& image) {
+    for (engine::Node* child : parent->getChildren())
+        if (child->getImagePath() == image) return child;
+    return nullptr;
+}
+
+TEST_F(PlayScreenTest, LayoutFollowsTheImagesSizes) {
+    enterPlay(1, 2);
+    Play* screen = play();
+    engine::Sprite* bg = screen->background;
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->getImagePath(), "image/play/bg.jpg");
+    const engine::Size b = bg->getContentSize();
+    EXPECT_EQ(bg->getPosition(),
+              Vec2(screen->getContentSize().width / 2, screen->getContentSize().height / 2));
+
+    engine::Node* header = childWithImage(bg, "image/play/header_bg.png");
+    ASSERT_NE(header, nullptr);
+    const engine::Size h = header->getContentSize();
+    EXPECT_EQ(header->getPosition(), Vec2(b.width / 2, b.height - h.height / 2));
+
+    // Back from the left edge; settings, question and hint from the right edge leftwards.
+    auto button = [&](const std::string& image) {
+        for (engine::Node* child : header->getChildren())
+            if (auto* found = dynamic_cast<engine::Button*>(child))
+                if (found->getNormalImage() == image) return found;
+        return static_cast<engine::Button*>(nullptr);
+    };
+    auto* back = button("image/play/btn_back_off.png");
+    auto* settings = button("image/play/btn_config_off.png");
+    auto* question = button("image/play/btn_confirmation_off.png");
+    auto* hint = button("image/play/btn_hint_off.png");
+    ASSERT_TRUE(back && settings && question && hint);
+    auto w = [](engine::Node* n) { return n->getContentSize().width; };
+    EXPECT_EQ(back->getPosition(), Vec2(w(back) / 2 + 10, h.height - 50));
+    EXPECT_EQ(settings->getPosition(), Vec2(h.width - w(settings) / 2 - 10, h.height - 50));
+    EXPECT_EQ(question->getPosition().x,
+              settings->getPosition().x - w(settings) / 2 - 10 - w(question) / 2);
+    EXPECT_EQ(hint->getPosition().x,
+              question->getPosition().x - w(question) / 2 - 10 - w(hint) / 2);
+    EXPECT_EQ(hint->getPosition().y, h.height - 50);
+
+    engine::Button* answer = screen->answerButton;
+    const engine::Size a = answer->getContentSize();
+    EXPECT_EQ(answer->getParent(), bg);
+    EXPECT_EQ(answer->getPosition(), Vec2(b.width / 2, a.height / 2 + 110));
+
+    IllustSprite* illust = screen->illustSprite;
+    EXPECT_EQ(illust->getImagePath(), "image/illust/stage01.png");
+    EXPECT_EQ(illust->getParent(), bg);
+    EXPECT_EQ(illust->getPosition(), Vec2(b.width / 2, answer->getPosition().y + a.height / 2 + 10 +
+                                                           illust->getContentSize().height / 2));
+    // Drawn in the order header, answer button, illustration; popups on the play layer.
+    EXPECT_EQ(bg->getChildren().back(), illust);
+    EXPECT_EQ(screen->getChildren().front(), bg);
+    ASSERT_EQ(popups<QuestionLayer>().size(), 1u);
+    EXPECT_EQ(popups<QuestionLayer>()[0]->getPosition(),
+              Vec2(screen->getContentSize().width / 2, screen->getContentSize().height / 2));
+    shot("question-card");
+}
+
+TEST_F(PlayScreenTest, ScreenNameIsSentForEveryQuestionShown) {
+    enterPlay(2, 4);
+    ASSERT_FALSE(host->screens().empty());
+    EXPECT_EQ(host->screens().back(), "ステージ2-4");
+    play()->setIllust(1, 3);
+    EXPECT_EQ(host->screens().back(), "ステージ1-3");
+    EXPECT_EQ(play()->stageData.stageId, 1);
+    EXPECT_EQ(play()->currentSection, 3);
+}
+
+TEST_F(PlayScreenTest, AnswerButtonActsOnlyOnReleaseInside) {
+    enterPlay(1, 2);
+    closeQuestionCard();
+    tapIllust(kAnswerCentre);
+    engine::Button* answer = play()->answerButton;
+    ASSERT_TRUE(answer->isTouchEnabled() && answer->isBright());
+    const int taps = effectCount("tap.mp3");
+    engine::LogCapture log;
+
+    // Pressed, dragged off and released elsewhere: nothing.
+    Vec2 centre = answer->convertToWorldSpace(
+        {answer->getContentSize().width / 2, answer->getContentSize().height / 2});
+    touchDown(centre);
+    step();
+    touchMove(centre + Vec2(0, -100));
+    step();
+    touchUp(centre + Vec2(0, -100));
+    step();
+    EXPECT_EQ(effectCount("tap.mp3"), taps);
+    EXPECT_FALSE(log.contains("正解だよ"));
+
+    // Released on it: the tap sound, then the judgement.
+    press("image/play/btn_answer_off.png");
+    EXPECT_EQ(effectCount("tap.mp3"), taps + 1);
+    EXPECT_TRUE(log.contains("正解だよ"));
+}
+
+TEST_F(PlayScreenTest, AnswerButtonIsGreyAndUntouchableAfterEveryChangeOfIllustration) {
+    enterPlay(1, 2);
+    closeQuestionCard();
+    tapIllust({100, 100});
+    engine::RefPtr<IllustSprite> before(play()->illustSprite);
+    ASSERT_TRUE(play()->answerButton->isBright());
+
+    play()->setIllust(1, 2); // the same question again, as a retry does
+    EXPECT_NE(play()->illustSprite, before.get());
+    EXPECT_EQ(before->getParent(), nullptr) << "the old illustration is off the screen";
+    EXPECT_FALSE(play()->illustSprite->marker->isVisible());
+    EXPECT_FALSE(play()->answerButton->isTouchEnabled());
+    EXPECT_FALSE(play()->answerButton->isBright());
+    closeQuestionCard();
+    EXPECT_EQ(findButton("image/play/btn_answer_off.png"), play()->answerButton);
+    EXPECT_FALSE(
+        play()->answerButton->acceptsTouchAt(play()->answerButton->convertToWorldSpace({10, 10})));
+
+    tapIllust({100, 100});
+    EXPECT_TRUE(play()->answerButton->isTouchEnabled());
+    EXPECT_TRUE(play()->answerButton->isBright());
+}
+
+TEST_F(PlayScreenTest, NextStageFollowsTheIdsOfTheCurrentStage) {
+    enterPlay(1, 1);
+    struct Case {
+        int stage, section, nextStage, nextSection;
+    } cases[] = {
+        {1, 1, 1, 2}, {1, 4, 1, 5}, {1, 5, 2, 1}, // end of a stage
+        {2, 2, 3, 1},                             // 3 is missing: the stage ends at the gap
+        {2, 4, 3, 1}, {3, 1, 4, 1}, // past the last stage: not checked against the catalogue
+    };
+    for (const Case& c : cases) {
+        play()->setIllust(c.stage, c.section);
+        auto next = play()->nextStage();
+        EXPECT_EQ(next.size(), 2u);
+        EXPECT_EQ(next["stage"], c.nextStage) << c.stage << "-" << c.section;
+        EXPECT_EQ(next["section"], c.nextSection) << c.stage << "-" << c.section;
+    }
+}
+
+TEST_F(PlayScreenTest, BackButtonPopsThePlayScene) {
+    enterPlay(1, 2);
+    closeQuestionCard();
+    const std::size_t depth = engine::Director::getInstance()->getSceneStack().size();
+    press("image/play/btn_back_off.png");
+    EXPECT_EQ(effectCount("tap.mp3"), 2);
+    settle();
+    EXPECT_EQ(engine::Director::getInstance()->getSceneStack().size(), depth - 1);
+    EXPECT_EQ(play(), nullptr) << "the popped screen is destroyed and the shared instance cleared";
+}
+
+TEST_F(PlayScreenTest, MissingIllustrationLeavesAWorkingScreen) {
+    engine::LogCapture log;
+    launchToTop();
+    auto stages = catalogue();
+    stages[1].illust = "no_such_file.png";
+    StageManager::getInstance()->stages = stages;
+    engine::Director::getInstance()->pushScene(Play::createScene(2, 1));
+    settle();
+    ASSERT_NE(play(), nullptr);
+    EXPECT_EQ(play()->illustSprite, nullptr);
+    EXPECT_TRUE(log.contains("image/illust/no_such_file.png"));
+    EXPECT_FALSE(play()->answerButton->isBright());
+    EXPECT_EQ(popups<QuestionLayer>().size(), 1u) << "the question still opens";
+    closeQuestionCard();
+    tap({320, 600}); // where the illustration would be
+    EXPECT_FALSE(play()->answerButton->isBright());
+    // Were the button pressed anyway, there is no marker to judge: a wrong answer.
+    play()->answerButton->setTouchEnabled(true);
+    play()->answerButton->setBright(true);
+    press("image/play/btn_answer_off.png");
+    EXPECT_FALSE(log.contains("正解だよ"));
+    EXPECT_TRUE(log.contains("openMiss"));
+
+    // Moving on to a question with an illustration works.
+    play()->setIllust(1, 1);
+    ASSERT_NE(play()->illustSprite, nullptr);
+    closeQuestionCard();
+    answerCorrectly();
+    EXPECT_TRUE(log.contains("正解だよ"));
+}
+
+} // namespace
+} // namespace test
