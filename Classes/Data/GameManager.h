@@ -56,7 +56,7 @@ public:
     /// Ad node number `index` for `apiKey`; missing nodes up to it are made first, all
     /// numbered `index`.
     NendAd* getNendAd(std::string apiKey, std::string spotId, int index);
-    /// Lets go of every cached node and client. Only for the end of a process or of a test,
-    /// while the engine still runs; the game itself keeps them for the whole run.
+    /// Lets go of every cached node and client. For the end of the engine's run only (the
+    /// game's director calls it as it goes); until then they are kept.
     void releaseNativeAds();
 };

@@ -1,5 +1,7 @@
 #include "CustomDirector.h"
 
+#include "Data/GameManager.h"
+
 #include <new>
 
 CustomDirector* CustomDirector::install() {
@@ -12,6 +14,10 @@ CustomDirector* CustomDirector::install() {
     director->getView() = view;
     director->setRenderer(renderer);
     return director;
+}
+
+CustomDirector::~CustomDirector() {
+    Singleton<GameManager>::getInstance()->releaseNativeAds();
 }
 
 CustomDirector* CustomDirector::ensureInstalled() {

@@ -28,6 +28,10 @@ public:
     template <class TransitionT = engine::FadeTransition>
     void popSceneWithTransition(float duration);
 
+    /// The end of the engine's run: the game's run-long objects (the cached ad nodes) go first,
+    /// while every engine service still works.
+    ~CustomDirector() override;
+
 protected:
     CustomDirector() = default;
 };

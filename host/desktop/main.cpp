@@ -213,6 +213,9 @@ int main(int argc, char** argv) {
         status = 1;
     }
     engine::HttpClient::getInstance().waitAll();
+    // The game goes while the renderer still exists: its scenes and the ad nodes it keeps for
+    // the whole run hold textures of that renderer.
+    engine::Director::destroyInstance();
     engine::Log::removeSink(logSink);
     return status;
 }

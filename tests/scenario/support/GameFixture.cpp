@@ -11,6 +11,8 @@
 
 #if __has_include("Platform/AppDelegate.h")
 #include "Platform/AppDelegate.h"
+#include "engine/platform/NativeAdKit.h"
+#include "host/desktop/NativeAdKitStandIn.h"
 #define VELVANE_HAS_APP 1
 #endif
 
@@ -57,6 +59,8 @@ void GameFixture::SetUp() {
     engine::Random::seed(1);
 
 #ifdef VELVANE_HAS_APP
+    // The desktop's native-ad kit, as in the runner: a house ad from the assets.
+    engine::NativeAdKit::install(std::make_unique<NativeAdKitStandIn>());
     // The application object installs the game's own director when it is created.
     app = std::make_unique<AppDelegate>();
 #endif

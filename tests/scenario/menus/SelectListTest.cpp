@@ -1,0 +1,275 @@
+// The two scrolling lists: rows, images and marks by status, the stamps' staggered pressing,
+// the touch tracker (closed rows, slides, the 100-unit drag limit), centring and rebuilding.
+#include "menus/MenuFixture.h"
+
+#include "Scenes/SectionSelectLayer.h"
+#include "Scenes/StageSelect.h"
+#include "Scenes/StageSelectLayer.h"
+
+#include "engine/core/Director.h"
+#include "engine/render/Label.h"
+#include "engine/render/ScrollView.h"
+#include "engine/render/Sprite.h"
+
+namespace test {
+namespace {
+
+using engine::Vec2;
+using Status = StageManager::StageStatus;
+
+const char* const kOpenRow = "image/stage/stage_open.png";
+const char* const kClosedRow = "image/stage/stage_close.png";
+const char* const kOpenLock = "image/stage/lock_open.png";
+const char* const kClosedLock = "image/stage/lock_close.png";
+const char* const kStamp0 = "image/stage/sumi_00.png";
+
+class SelectListTest : public MenuFixture {
+protected:
+    StageSelectLayer* stages() const { return stageSelect()->stageLayer; }
+    SectionSelectLayer* questions() const { return stageSelect()->sectionLayer; }
+    engine::Sprite* mark(const engine::Sprite* cell) const {
+        const auto& children = cell->getChildren();
+        return children.empty() ? nullptr : dynamic_cast<engine::Sprite*>(children.back());
+    }
+    std::vector<engine::Label*> labels(const engine::Sprite* cell) const {
+        std::vector<engine::Label*> out;
+        for (auto* child : cell->getChildren())
+            if (auto* label = dynamic_cast<engine::Label*>(child)) out.push_back(label);
+        return out;
+    }
+    static bool isStamp(const engine::Sprite* mark) {
+        return mark && mark->getImagePath().rfind("image/stage/sumi_0", 0) == 0;
+    }
+    /// Whether a stage has been chosen since the host calls were last cleared.
+    bool choseStage() const { return screensNamed("質問選択") > 0; }
+};
+
+TEST_F(SelectListTest, FreshInstallShowsTheFirstRowOpenAndTheOthersLocked) {
+    storeCatalogue(catalogue({3, 2, 4}));
+    launchToStageSelect();
+    struct Expect {
+        const char* row;
+        const char* lock;
+        float inset;
+        const char* number;
+        const char* title;
+    };
+    const Expect stageRows[] = {
+        {kOpenRow, kOpenLock, 15, "FILE.01", "ステージ1"},
+        {kClosedRow, kClosedLock, 35, "FILE.02", "ステージ2"},
+        {kClosedRow, kClosedLock, 35, "FILE.03", "ステージ3"},
+    };
+    auto check = [&](const std::vector<engine::Sprite*>& cells, const Expect* rows,
+                     std::size_t count) {
+        ASSERT_EQ(cells.size(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            SCOPED_TRACE(rows[i].number);
+            const engine::Sprite* cell = cells[i];
+            const engine::Size c = cell->getContentSize();
+            EXPECT_EQ(cell->getImagePath(), rows[i].row);
+            EXPECT_EQ(cell->getTag(), int(i) + 1);
+            const engine::Sprite* m = mark(cell);
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->getImagePath(), rows[i].lock);
+            const engine::Size e = m->getContentSize();
+            EXPECT_EQ(m->getPosition(), Vec2(c.width - e.width / 2 - rows[i].inset, c.height / 2));
+            const auto texts = labels(cell);
+            ASSERT_EQ(texts.size(), 2u);
+            const engine::Size n = texts[0]->getContentSize(), t = texts[1]->getContentSize();
+            EXPECT_EQ(texts[0]->getString(), rows[i].number);
+            EXPECT_FLOAT_EQ(n.width, c.width / 2);
+            EXPECT_EQ(texts[0]->getPosition(),
+                      Vec2(n.width / 2 + 15, c.height - n.height / 2 - 15));
+            EXPECT_EQ(texts[1]->getString(), rows[i].title);
+            EXPECT_FLOAT_EQ(t.width, c.width - 100);
+            EXPECT_EQ(texts[1]->getPosition(), Vec2(c.width / 2, t.height / 2 + 15));
+            EXPECT_EQ(texts[0]->getColor(), engine::Color3B::BLACK);
+        }
+    };
+    check(stages()->cells, stageRows, 3);
+
+    tap(rowCentre(stages()->cells, 0));
+    stepSeconds(0.6f);
+    const Expect questionRows[] = {
+        {kOpenRow, kOpenLock, 15, "QUESTION.01", "質問1-1"},
+        {kClosedRow, kClosedLock, 35, "QUESTION.02", "質問1-2"},
+        {kClosedRow, kClosedLock, 35, "QUESTION.03", "質問1-3"},
+    };
+    check(questions()->cells, questionRows, 3);
+}
+
+TEST_F(SelectListTest, RowsStackFromTheTopWithThirtyUnitMargins) {
+    storeCatalogue(catalogue({1, 1, 1, 1, 1, 1, 1, 1}));
+    launchToStageSelect();
+    const auto& cells = stages()->cells;
+    ASSERT_EQ(cells.size(), 8u);
+    const float h = cells[0]->getContentSize().height;
+    engine::Node* container = cells[0]->getParent();
+    const float hc = container->getContentSize().height;
+    EXPECT_FLOAT_EQ(hc, 8 * h + 30 * 9);
+    EXPECT_FLOAT_EQ(container->getContentSize().width, 640);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const float k = float(i);
+        EXPECT_FLOAT_EQ(cells[i]->getPosition().x, 320);
+        EXPECT_FLOAT_EQ(cells[i]->getPosition().y, hc - 30 - h * k - h / 2 - 30 * k) << i;
+    }
+    // The top row shows at the top of the list: 30 units below its upper edge.
+    const float listTop = 535 + 435;
+    EXPECT_NEAR(rowCentre(cells, 0).y, listTop - 30 - h / 2, 0.5f);
+}
+
+TEST_F(SelectListTest, AStageWithOneQuestionClearedAndOneOpenShowsTheOpenLock) {
+    storeCatalogue(catalogue({2, 2, 2}));
+    launchToTop();
+    setStage(1, 2, Status::Clear);
+    StageManager::setSectionStatus(2, 1, Status::Clear);
+    StageManager::setSectionStatus(2, 2, Status::Open);
+    openStageSelect();
+    const auto& cells = stages()->cells;
+    EXPECT_TRUE(isStamp(mark(cells[0])));
+    EXPECT_EQ(cells[0]->getImagePath(), kOpenRow);
+    EXPECT_EQ(mark(cells[1])->getImagePath(), kOpenLock);
+    EXPECT_EQ(mark(cells[2])->getImagePath(), kClosedLock);
+}
+
+TEST_F(SelectListTest, StampsArePressedOneAfterAnotherAndKeepTheirLastFrame) {
+    storeCatalogue(catalogue({1, 1, 1, 1}));
+    launchToTop();
+    for (int s = 1; s <= 3; ++s)
+        setStage(s, 1, Status::Clear);
+    StageManager::setSectionStatus(4, 1, Status::Open);
+    ASSERT_TRUE(press("image/top/btn_start.png"));
+    // The list is rebuilt when the screen starts to show: time counts from that frame.
+    ASSERT_TRUE(stepUntil([this] { return stageSelect() != nullptr; }, 5));
+    const auto cells = stages()->cells;
+    ASSERT_EQ(cells.size(), 4u);
+    std::vector<engine::Sprite*> stamps;
+    for (int i = 0; i < 3; ++i)
+        stamps.push_back(mark(cells[i]));
+    EXPECT_EQ(mark(cells[3])->getImagePath(), kOpenLock);
+
+    // Stamp i shows sumi_00 for 0.2 s × i of delay plus five frames of 0.1 s, then sumi_01
+    // to sumi_04 for 0.1 s each. Sample 0.05 s into each tenth.
+    auto expected = [](int i, float t) {
+        const int frame = int((t - 0.2f * i) / 0.1f);
+        if (t < 0.2f * i || frame < 5) return std::string(kStamp0);
+        return "image/stage/sumi_0" + std::to_string(std::min(frame - 4, 4)) + ".png";
+    };
+    float t = 0;
+    step(3); // 0.05 s
+    t = 3.0f / 60;
+    for (int tenth = 0; tenth < 16; ++tenth) {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(stamps[i]->getImagePath(), expected(i, t)) << "stamp " << i << " at " << t;
+        step(6);
+        t += 0.1f;
+    }
+    stepSeconds(2);
+    for (auto* stamp : stamps)
+        EXPECT_EQ(stamp->getImagePath(), "image/stage/sumi_04.png");
+}
+
+TEST_F(SelectListTest, TapsOnClosedRowsAndDuringTheSlideDoNothing) {
+    storeCatalogue(catalogue({2, 2}));
+    StageManager::setSectionStatus(2, 1, Status::Open);
+    launchToStageSelect();
+    tap(rowCentre(stages()->cells, 0)); // an open row: chosen
+    stepSeconds(0.6f);
+    ASSERT_TRUE(choseStage());
+
+    // A tap on a closed question row does nothing.
+    host->calls.clear();
+    tap(rowCentre(questions()->cells, 1));
+    stepSeconds(0.6f);
+    EXPECT_TRUE(host->calls.empty());
+    EXPECT_EQ(engine::Director::getInstance()->getSceneStack().size(), 2u);
+
+    // During the slide back, a tap on an open stage row does nothing.
+    ASSERT_TRUE(press("image/stage/btn_back_off.png"));
+    step(6);
+    ASSERT_TRUE(stages()->isRunningAnyAction());
+    host->calls.clear();
+    tap(rowCentre(stages()->cells, 1)); // where the row is at this moment of the slide
+    stepSeconds(0.6f);
+    EXPECT_TRUE(host->calls.empty()) << "tapped during the slide";
+    tap(rowCentre(stages()->cells, 1)); // once the slide is over it chooses stage 2
+    EXPECT_EQ(host->screens(), (std::vector<std::string>{"質問選択"}));
+    stepSeconds(0.6f);
+    EXPECT_EQ(questions()->currentStage, 2);
+}
+
+TEST_F(SelectListTest, AVerticalDragOfMoreThanOneHundredOnlyScrolls) {
+    struct Case {
+        Vec2 move;
+        bool chooses;
+    };
+    const Case cases[] = {
+        {{0, 100}, true},  {{0, -100}, true},  {{250, 100}, true},
+        {{0, 101}, false}, {{0, -101}, false},
+    };
+    storeCatalogue(catalogue(std::vector<int>(10, 1)));
+    for (int s = 1; s <= 10; ++s)
+        StageManager::setSectionStatus(s, 1, Status::Open);
+    launchToStageSelect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "drag by " << c.move.x << ", " << c.move.y);
+        stages()->resetScroll();
+        step();
+        host->calls.clear();
+        const Vec2 from = rowCentre(stages()->cells, 2);
+        drag(from, from + c.move, 20);
+        EXPECT_EQ(choseStage(), c.chooses);
+        stepSeconds(0.6f);
+        if (c.chooses) {
+            EXPECT_EQ(questions()->currentStage, 3);
+            ASSERT_TRUE(press("image/stage/btn_back_off.png"));
+            stepSeconds(0.6f);
+        }
+    }
+}
+
+TEST_F(SelectListTest, AShortListIsCentredInTheView) {
+    storeCatalogue(catalogue({1, 1, 1}));
+    launchToStageSelect();
+    const auto& cells = stages()->cells;
+    ASSERT_EQ(cells.size(), 3u);
+    const float middle = (rowCentre(cells, 0).y + rowCentre(cells, 2).y) / 2;
+    EXPECT_NEAR(middle, 535, 0.5f);
+}
+
+TEST_F(SelectListTest, ARebuiltListShowsItsTopRows) {
+    storeCatalogue(catalogue(std::vector<int>(10, 1)));
+    launchToStageSelect();
+    const float top = rowCentre(stages()->cells, 0).y;
+    drag({320, 300}, {320, 700}, 10); // scroll the list up
+    stepSeconds(2);
+    ASSERT_GT(rowCentre(stages()->cells, 0).y, top + 100) << "the list did not scroll";
+    stages()->resetScroll();
+    step();
+    EXPECT_NEAR(rowCentre(stages()->cells, 0).y, top, 0.5f);
+}
+
+TEST_F(SelectListTest, AnEmptyCatalogueGivesAListWithoutRows) {
+    storeCatalogue("[]");
+    launchToStageSelect();
+    EXPECT_TRUE(stages()->cells.empty());
+    tap({320, 800});
+    stepSeconds(0.6f);
+    EXPECT_FALSE(choseStage());
+    EXPECT_EQ(stageSelect()->countLabel->getString(), "0/0");
+}
+
+TEST_F(SelectListTest, AStageWithoutQuestionsGivesAnEmptyQuestionList) {
+    storeCatalogue(catalogue({0, 2}));
+    launchToStageSelect();
+    ASSERT_EQ(stages()->cells.size(), 2u);
+    // A stage without questions counts as cleared: it can be chosen, and lists nothing.
+    EXPECT_TRUE(isStamp(mark(stages()->cells[0])));
+    tap(rowCentre(stages()->cells, 0));
+    stepSeconds(0.6f);
+    EXPECT_EQ(questions()->currentStage, 1);
+    EXPECT_TRUE(questions()->cells.empty());
+}
+
+} // namespace
+} // namespace test

@@ -1,0 +1,189 @@
+// The stage-select screen: header layout, the two views and their slides, the screen names and
+// the interstitial rhythm, the cleared count, and what coming back from play shows.
+#include "menus/MenuFixture.h"
+
+#include "Data/GameManager.h"
+#include "Platform/NendAd.h"
+#include "Scenes/SectionSelectLayer.h"
+#include "Scenes/StageSelect.h"
+#include "Scenes/StageSelectLayer.h"
+#include "Scenes/Top.h"
+#include "Tools/CustomDirector.h"
+
+#include "engine/core/Director.h"
+#include "engine/render/Button.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+
+namespace test {
+namespace {
+
+using engine::Vec2;
+using Status = StageManager::StageStatus;
+
+class StageSelectTest : public MenuFixture {
+protected:
+    /// Ten stages of six questions: 60 in all.
+    void SetUp() override {
+        MenuFixture::SetUp();
+        storeCatalogue(catalogue(std::vector<int>(10, 6)));
+    }
+    void chooseStage(std::size_t row) {
+        tap(rowCentre(stageSelect()->stageLayer->cells, row));
+        stepSeconds(0.6f);
+    }
+    void back() {
+        ASSERT_TRUE(press("image/stage/btn_back_off.png"));
+        stepSeconds(0.6f);
+    }
+    int interstitials() const { return int(host->callsOf("showInterstitial").size()); }
+};
+
+TEST_F(StageSelectTest, HeaderAndListsArePlacedFromTheImageSizes) {
+    launchToStageSelect();
+    StageSelect* select = stageSelect();
+    engine::Node* bg = findImage("image/top/bg.png");
+    engine::Node* plate = findImage("image/stage/number_bg.png");
+    ASSERT_TRUE(bg && plate && select->countLabel && select->backButton && select->nativeAd);
+    const engine::Size b = bg->getContentSize(), p = plate->getContentSize(),
+                       k = select->backButton->getContentSize(),
+                       l = select->countLabel->getContentSize();
+    struct Case {
+        const char* name;
+        engine::Node* node;
+        engine::Node* parent;
+        Vec2 at;
+    };
+    const engine::Size s = select->nativeAd->getContentSize() * 0.32f;
+    const Case cases[] = {
+        {"background", bg, select, Vec2(320, 568)},
+        {"count plate", plate, bg, Vec2(b.width / 2, b.height - p.height / 2 - 10)},
+        {"count", select->countLabel, plate, Vec2(p.width / 2, l.height / 2 + 15)},
+        {"back", select->backButton, bg, Vec2(k.width / 2 + 15, b.height - k.height / 2 - 15)},
+        {"stage list", select->stageLayer, bg, Vec2(b.width / 2, 535)},
+        {"question list", select->sectionLayer, bg, Vec2(b.width * 1.5f, 535)},
+        {"native ad", select->nativeAd, bg,
+         Vec2(b.width - s.width / 2 - 10, b.height - s.height / 2 - 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.node->getParent(), c.parent);
+        EXPECT_FLOAT_EQ(c.node->getPosition().x, c.at.x);
+        EXPECT_FLOAT_EQ(c.node->getPosition().y, c.at.y);
+    }
+    EXPECT_FLOAT_EQ(select->nativeAd->getScale(), 0.32f);
+    EXPECT_EQ(s, engine::Size(192, 128));
+    EXPECT_FLOAT_EQ(l.width, p.width - 40);
+    EXPECT_EQ(select->countLabel->getColor(), engine::Color3B::BLACK);
+    EXPECT_EQ(select->stageLayer->getContentSize(), engine::Size(640, 870));
+    shot("stage_list");
+}
+
+TEST_F(StageSelectTest, CountShowsClearedOverAllQuestionsAndFollowsAClear) {
+    launchToStageSelect();
+    StageSelect* select = stageSelect();
+    EXPECT_EQ(select->countLabel->getString(), "0/60");
+
+    chooseStage(0);
+    tap(rowCentre(select->sectionLayer->cells, 0));
+    settle();
+    ASSERT_EQ(engine::Director::getInstance()->getSceneStack().size(), 3u);
+    // The question is cleared while playing; leaving play pops back.
+    StageManager::setSectionStatus(1, 1, Status::Clear);
+    StageManager::setSectionStatus(1, 2, Status::Open);
+    CustomDirector::getInstance()->popSceneWithTransition(0.5f);
+    settle();
+    ASSERT_EQ(stageSelect(), select);
+    EXPECT_EQ(select->countLabel->getString(), "1/60");
+    EXPECT_EQ(select->countLabel->getColor(), engine::Color3B::BLACK);
+}
+
+TEST_F(StageSelectTest, FifthViewChangeShowsTheInterstitialAtTheStartOfTheSlideBack) {
+    launchToStageSelect();
+    auto* game = Singleton<GameManager>::getInstance();
+    EXPECT_EQ(host->screens().back(), "ステージ選択");
+    EXPECT_EQ(game->selectAdCounter, 1);
+    chooseStage(0);
+    EXPECT_EQ(game->selectAdCounter, 2);
+    back();
+    chooseStage(0);
+    EXPECT_EQ(game->selectAdCounter, 4);
+    EXPECT_EQ(interstitials(), 0);
+
+    host->calls.clear();
+    ASSERT_TRUE(press("image/stage/btn_back_off.png"));
+    ASSERT_GE(host->calls.size(), 2u);
+    EXPECT_EQ(host->calls[0].str(), "sendScreen(ステージ選択)");
+    EXPECT_EQ(host->calls[1].method, "showInterstitial");
+    EXPECT_EQ(game->selectAdCounter, 0);
+    EXPECT_TRUE(stageSelect()->stageLayer->isRunningAnyAction()) << "the slide back has begun";
+    EXPECT_EQ(host->screens(), (std::vector<std::string>{"ステージ選択"}));
+    EXPECT_EQ(screensNamed("質問選択"), 0);
+}
+
+TEST_F(StageSelectTest, ChoosingAStageSlidesTheListsAndBackSlidesThemBack) {
+    launchToStageSelect();
+    StageSelect* select = stageSelect();
+    chooseStage(0);
+    EXPECT_EQ(select->stageLayer->getPosition(), Vec2(-320, 535));
+    EXPECT_EQ(select->sectionLayer->getPosition(), Vec2(320, 535));
+    EXPECT_EQ(select->sectionLayer->currentStage, 1);
+    EXPECT_EQ(select->sectionLayer->cells.size(), 6u);
+    EXPECT_EQ(host->screens().back(), "質問選択");
+    shot("question_list");
+
+    back(); // on the question list the back button slides back
+    EXPECT_EQ(select->stageLayer->getPosition(), Vec2(320, 535));
+    EXPECT_EQ(select->sectionLayer->getPosition(), Vec2(960, 535));
+    EXPECT_EQ(host->screens().back(), "ステージ選択");
+    EXPECT_EQ(stageSelect(), select);
+    EXPECT_EQ(select->sectionLayer->cells.size(), 6u) << "the question list keeps its rows";
+
+    ASSERT_TRUE(press("image/stage/btn_back_off.png")); // on the stage list it leaves
+    settle();
+    EXPECT_NE(screenLayer<Top>(), nullptr);
+}
+
+TEST_F(StageSelectTest, SlidesTakeHalfASecond) {
+    launchToStageSelect();
+    StageSelect* select = stageSelect();
+    tap(rowCentre(select->stageLayer->cells, 0));
+    stepSeconds(0.25f);
+    const float x = select->stageLayer->getPosition().x;
+    EXPECT_GT(x, -320);
+    EXPECT_LT(x, 320);
+    EXPECT_FLOAT_EQ(select->sectionLayer->getPosition().x - x, 640) << "side by side";
+    stepSeconds(0.3f);
+    EXPECT_EQ(select->stageLayer->getPosition(), Vec2(-320, 535));
+}
+
+TEST_F(StageSelectTest, ChoosingAQuestionPushesPlayWithTheTap) {
+    StageManager::setSectionStatus(2, 1, Status::Clear);
+    StageManager::setSectionStatus(2, 2, Status::Open);
+    launchToStageSelect();
+    chooseStage(1);
+    audio->clear();
+    tap(rowCentre(stageSelect()->sectionLayer->cells, 1));
+    ASSERT_FALSE(audio->calls().empty());
+    EXPECT_EQ(audio->calls()[0].name, "playEffect");
+    EXPECT_TRUE(engine::Director::getInstance()->isInTransition());
+    settle();
+    EXPECT_EQ(engine::Director::getInstance()->getSceneStack().size(), 3u);
+    EXPECT_EQ(stageSelect(), nullptr);
+}
+
+TEST_F(StageSelectTest, TheNativeAdNodeIsKeptAndShownAgainByTheNextScreen) {
+    launchToStageSelect();
+    NendAd* first = stageSelect()->nativeAd;
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(press("image/stage/btn_back_off.png"));
+    settle();
+    ASSERT_TRUE(press("image/top/btn_start.png"));
+    settle();
+    ASSERT_NE(stageSelect(), nullptr);
+    EXPECT_EQ(stageSelect()->nativeAd, first);
+    EXPECT_EQ(Singleton<GameManager>::getInstance()->nendAds.size(), 1u);
+}
+
+} // namespace
+} // namespace test
