@@ -5,16 +5,12 @@
 #include "Platform/NativeManager.h"
 #include "Platform/NendAd.h"
 #include "Platform/SoundManager.h"
+#include "Play/Play.h"
 #include "Scenes/SectionSelectLayer.h"
 #include "Scenes/StageSelectLayer.h"
 #include "Tools/CustomDirector.h"
 #include "Tools/ScreenScene.h"
 #include "Tools/Utility.h"
-
-#if __has_include("Play/Play.h")
-#include "Play/Play.h"
-#define VELVANE_HAS_PLAY 1
-#endif
 
 #include "BuildSettings.h"
 #include "engine/core/Actions.h"
@@ -37,16 +33,6 @@ constexpr float kListsAboveBottom = 100;
 constexpr float kAdScale = 0.32f;
 constexpr int kViewChangesPerInterstitial = 4;
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
-
-engine::Scene* playScene(int stageId, int sectionId) {
-#ifdef VELVANE_HAS_PLAY
-    return Play::createScene(stageId, sectionId);
-#else
-    (void)stageId;
-    (void)sectionId;
-    return engine::Scene::create();
-#endif
-}
 
 } // namespace
 
@@ -195,7 +181,7 @@ void StageSelect::onStageChosen(int stageId) {
 
 void StageSelect::onSectionChosen(int stageId, int sectionId) {
     Singleton<SoundManager>::getInstance()->playSe(SoundManager::SeType::Tap);
-    if (auto* fade = engine::FadeTransition::create(kFade, playScene(stageId, sectionId),
+    if (auto* fade = engine::FadeTransition::create(kFade, Play::createScene(stageId, sectionId),
                                                     engine::Color3B::BLACK))
         engine::Director::getInstance()->pushScene(fade);
 }

@@ -4,6 +4,7 @@
 
 #include "Data/GameManager.h"
 #include "Platform/NendAd.h"
+#include "Play/Play.h"
 #include "Scenes/SectionSelectLayer.h"
 #include "Scenes/StageSelect.h"
 #include "Scenes/StageSelectLayer.h"
@@ -170,6 +171,11 @@ TEST_F(StageSelectTest, ChoosingAQuestionPushesPlayWithTheTap) {
     settle();
     EXPECT_EQ(engine::Director::getInstance()->getSceneStack().size(), 3u);
     EXPECT_EQ(stageSelect(), nullptr);
+    ASSERT_EQ(scene()->getChildrenCount(), 1u);
+    auto* play = dynamic_cast<Play*>(scene()->getChildren()[0]);
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->stageData.stageId, 2);
+    EXPECT_EQ(play->currentSection, 2);
 }
 
 TEST_F(StageSelectTest, TheNativeAdNodeIsKeptAndShownAgainByTheNextScreen) {
