@@ -1,8 +1,12 @@
 #include "menus/MenuFixture.h"
 
+#include "support/LoopbackHttpServer.h"
+
+#include "AppInfo/AppInfo.h"
 #include "Scenes/SectionSelectLayer.h"
 #include "Scenes/StageSelect.h"
 #include "Scenes/StageSelectLayer.h"
+#include "Scenes/Top.h"
 
 #include "engine/core/Director.h"
 #include "engine/core/FadeTransition.h"
@@ -41,6 +45,19 @@ void MenuFixture::storeCatalogue(const std::string& json) {
 void MenuFixture::setStage(int stageId, int count, StageManager::StageStatus status) {
     for (int j = 1; j <= count; ++j)
         StageManager::setSectionStatus(stageId, j, status);
+}
+
+void MenuFixture::launchWithFetchHeld(LoopbackHttpServer& server, int frames) {
+    server.hold();
+    Singleton<AppInfo>::getInstance()->setServerBase(server.baseUrl());
+    launch();
+    step(frames);
+}
+
+void MenuFixture::releaseFetchToTop(LoopbackHttpServer& server) {
+    server.release();
+    ASSERT_TRUE(waitFor([this] { return screenLayer<Top>() != nullptr; }));
+    settle();
 }
 
 void MenuFixture::launchToStageSelect() {

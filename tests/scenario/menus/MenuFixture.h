@@ -25,6 +25,8 @@ class Sprite;
 
 namespace test {
 
+class LoopbackHttpServer;
+
 class MenuFixture : public GameFixture {
 protected:
     /// A catalogue with one stage per entry, stage i + 1 holding that many questions (ids from
@@ -37,6 +39,11 @@ protected:
 
     /// The title's start button, until the stage-select screen has settled.
     void openStageSelect();
+    /// Launches with an app-info server that holds its answer, so the splash screen stays,
+    /// and runs `frames` frames.
+    void launchWithFetchHeld(LoopbackHttpServer& server, int frames);
+    /// Lets the held answer go and waits for the title screen to settle.
+    void releaseFetchToTop(LoopbackHttpServer& server);
     /// launchToTop(), then openStageSelect(). Statuses meant for the lists are set after
     /// launchToTop(): the first launch opens stage 1, question 1 itself.
     void launchToStageSelect();

@@ -4,7 +4,6 @@
 
 #include "support/LoopbackHttpServer.h"
 
-#include "AppInfo/AppInfo.h"
 #include "Platform/NendAd.h"
 #include "Scenes/SectionSelectLayer.h"
 #include "Scenes/Splash.h"
@@ -24,15 +23,10 @@ class ScreensTourTest : public MenuFixture {};
 
 TEST_F(ScreensTourTest, SplashTitleStageListStampsAndQuestionList) {
     LoopbackHttpServer server(R"({"isReview":"1","version":"1.0.0"})");
-    server.hold();
-    Singleton<AppInfo>::getInstance()->setServerBase(server.baseUrl());
-    launch();
-    step(5);
+    launchWithFetchHeld(server, 5);
     ASSERT_NE(screenLayer<Splash>(), nullptr) << "the splash waits for the fetch";
     shot("1_splash");
-    server.release();
-    ASSERT_TRUE(waitFor([this] { return screenLayer<Top>() != nullptr; }));
-    settle();
+    releaseFetchToTop(server);
     shot("2_title");
 
     openStageSelect();

@@ -24,10 +24,7 @@ class SplashTest : public MenuFixture {};
 
 TEST_F(SplashTest, ShowsThePictureOnWhiteWhileTheFetchRuns) {
     LoopbackHttpServer server(R"({"isReview":"1","version":"1.0.0"})");
-    server.hold();
-    Singleton<AppInfo>::getInstance()->setServerBase(server.baseUrl());
-    launch();
-    step(30);
+    launchWithFetchHeld(server, 30);
     auto* splash = screenLayer<Splash>();
     ASSERT_NE(splash, nullptr) << "the splash stays while the fetch runs";
     ASSERT_EQ(splash->getChildrenCount(), 2u);
@@ -41,8 +38,7 @@ TEST_F(SplashTest, ShowsThePictureOnWhiteWhileTheFetchRuns) {
         const auto p = renderer->readPixel(x, y);
         EXPECT_GE(std::min({p.r, p.g, p.b}), 250) << x << ", " << y;
     }
-    server.release();
-    ASSERT_TRUE(waitFor([this] { return screenLayer<Top>() != nullptr; }));
+    releaseFetchToTop(server);
 }
 
 // One launch per process (the catalogue loads once per run), so one case per test.

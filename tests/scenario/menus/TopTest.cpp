@@ -123,6 +123,18 @@ TEST_F(TopTest, MusicButtonFlipsTheSettingTheMusicAndItsImages) {
     EXPECT_EQ(findButton("image/top/btn_music_on_off.png"), off) << "the same button, reloaded";
 }
 
+TEST_F(TopTest, ASettingChangedElsewhereIsFlippedByTheNextPress) {
+    launchToTop();
+    // The settings popup of the play screen turns sound off; the title's button still shows on.
+    GameManager::setSoundEnable(false);
+    ASSERT_NE(findButton("image/top/btn_music_on_off.png"), nullptr);
+    audio->clear();
+    ASSERT_TRUE(press("image/top/btn_music_on_off.png"));
+    EXPECT_TRUE(GameManager::isSoundEnable()) << "the press flips the actual setting";
+    EXPECT_EQ(audioLog(), (std::vector<std::string>{"playMusic bgm.mp3 true"}));
+    EXPECT_NE(findButton("image/top/btn_music_on_off.png"), nullptr) << "images match it now";
+}
+
 TEST_F(TopTest, WithSoundOffTheMusicStaysOffAndTheButtonShowsIt) {
     GameManager::setSoundEnable(false);
     launchToTop();
