@@ -1,14 +1,26 @@
 #include "Play/Play.h"
 
+#include "BuildSettings.h"
+#include "Data/GameManager.h"
 #include "Platform/NativeManager.h"
-#include "Platform/SoundManager.h"
+#include "Play/ClearLayer.h"
+#include "Play/ConfigLayer.h"
+#include "Play/ConfirmAnswer.h"
+#include "Play/HintDialogLayer.h"
+#include "Play/HintLayer.h"
 #include "Play/IllustSprite.h"
+#include "Play/MissLayer.h"
+#include "Play/NextLayer.h"
 #include "Play/PlayTexts.h"
 #include "Play/PopupLayout.h"
 #include "Play/QuestionLayer.h"
+#include "Play/RetryLayer.h"
 #include "Play/TapButton.h"
+#include "Play/TrapAd.h"
 #include "Tools/CustomDirector.h"
+#include "engine/core/Actions.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Button.h"
 #include "engine/render/Sprite.h"
@@ -172,26 +184,214 @@ void Play::update(float) {
     }
 }
 
-// ---- Flows of the header and the results ----------------------------------------------------
+// ---- Settings -------------------------------------------------------------------------------
 
 void Play::openConfig() {
-    engine::Log::line("openConfig");
+    auto* popup = ConfigLayer::create();
+    if (!popup) return;
+    popup->onShare = [this] { shareWithIllust(play_text::configShare()); };
+    popup->onClose = [] { NativeManager::hideRectangle(NativeManager::RectanglePlace::Config); };
+    placeAtCentre(this, popup);
+    NativeManager::showRectangle(NativeManager::RectanglePlace::Config, 20.0f);
 }
+
+void Play::shareWithIllust(const std::string& message) {
+    std::string path = engine::Files::getInstance().fullPathForFilename(
+        play_text::format("image/illust/%s", stageData.illust.c_str()));
+    NativeManager::shareTwitter(message, path, nullptr);
+}
+
+// ---- Hints ----------------------------------------------------------------------------------
+
 void Play::openHintDialog() {
-    engine::Log::line("openHintDialog");
+    // A hint once seen is free for good: no offer, no advertisement.
+    if (GameManager::isCheckHint(stageData.stageId, currentSection)) {
+        openHint();
+        return;
+    }
+    auto* popup = HintDialogLayer::create();
+    if (!popup) return;
+    popup->onSee = [this] { seeHint(); };
+    popup->onClose = [] { NativeManager::hideRectangle(NativeManager::RectanglePlace::Hint); };
+    placeAtCentre(this, popup);
+    NativeManager::showRectangle(NativeManager::RectanglePlace::Hint, 20.0f);
 }
+
+void Play::seeHint() {
+    NativeManager::hideRectangle(NativeManager::RectanglePlace::Hint);
+    int stage = stageData.stageId;
+    // The first three hints of an installation that are not free already are bonus hints.
+    if (GameManager::getHintCheckCount() <= 2) {
+        NativeManager::sendScreen(
+            play_text::screenName(play_text::kBonusHintScreen, stage, currentSection));
+        GameManager::incrementHintCheckCount();
+        openHint();
+        return;
+    }
+    Watch<Play> self(this);
+    awaitConfirmAnswer(
+        [self] {
+            if (Play* play = self.get()) play->acceptHintOffer();
+        },
+        nullptr);
+    NativeManager::confirmMessage(_global_bool_review ? play_text::kVideoHintQuestion
+                                                      : play_text::kReviewHintQuestion,
+                                  play_text::kYes, play_text::kNo);
+}
+
+void Play::acceptHintOffer() {
+    NativeManager::sendScreen(
+        play_text::screenName(play_text::kReviewHintScreen, stageData.stageId, currentSection));
+    if (!_global_bool_review) {
+        NativeManager::openURL(settings::kStoreUrl);
+        openHint();
+        _global_bool_review = true;
+    } else {
+        // Nothing waits for the video's outcome: the per-frame step opens the hint 120 frames
+        // from now whatever the video does.
+        NativeManager::showAdstir();
+        _global_bool_video = true;
+        _global_count = 0;
+    }
+}
+
 void Play::openHint() {
-    engine::Log::line("openHint");
+    GameManager::checkHint(stageData.stageId, currentSection);
+    placeAtCentre(this, HintLayer::create(currentSectionData()));
 }
+
+// ---- Results --------------------------------------------------------------------------------
+
 void Play::openClear() {
-    engine::Log::line("openClear");
+    int stage = stageData.stageId;
+    StageManager::setSectionStatus(stage, currentSection, StageManager::StageStatus::Clear);
+    openFollowingQuestion();
+    NativeManager::sendScreen(
+        play_text::screenName(play_text::kClearScreen, stage, currentSection));
+    showResult(ClearLayer::create(), [this] { openNext(); });
 }
-void Play::openNext() {
-    engine::Log::line("openNext");
-}
+
 void Play::openMiss() {
-    engine::Log::line("openMiss");
+    NativeManager::sendScreen(
+        play_text::screenName(play_text::kMissScreen, stageData.stageId, currentSection));
+    showResult(MissLayer::create(), [this] { openRetry(); });
 }
+
+template <class Overlay> void Play::showResult(Overlay* overlay, std::function<void()> onClose) {
+    if (overlay) {
+        overlay->onClose = std::move(onClose);
+        placeAtCentre(this, overlay);
+    }
+    NativeManager::showRectangle(NativeManager::RectanglePlace::Result, 20.0f);
+    countResultForTrapAd();
+}
+
+void Play::openFollowingQuestion() {
+    // The follower is written even when no such question exists; a cleared one stays cleared.
+    std::map<std::string, int> next = nextStage();
+    if (StageManager::getSectionStatus(next["stage"], next["section"]) !=
+        StageManager::StageStatus::Clear)
+        StageManager::setSectionStatus(next["stage"], next["section"],
+                                       StageManager::StageStatus::Open);
+}
+
+void Play::countResultForTrapAd() {
+    GameManager* game = GameManager::getInstance();
+    if (++game->trapAdCounter <= 4) return;
+    // An action of this screen: if the screen is left first it never runs, and the counter
+    // keeps its value for the next result of the run.
+    runAction(
+        engine::Sequence::create({engine::DelayTime::create(0.5f), engine::CallFunc::create([this] {
+                                      if (auto* ad = TrapAd::create()) {
+                                          ad->setOnClose([] {});
+                                          placeAtCentre(this, ad);
+                                      }
+                                      GameManager::getInstance()->trapAdCounter = 0;
+                                  })}));
+}
+
+void Play::countPopupForInterstitial() {
+    GameManager* game = GameManager::getInstance();
+    if (++game->playAdCounter > 5) {
+        NativeManager::showIntestitial();
+        game->playAdCounter = 0;
+    }
+}
+
+// ---- Explanation ----------------------------------------------------------------------------
+
+void Play::openNext() {
+    countPopupForInterstitial();
+    auto* popup = NextLayer::create(currentSectionData());
+    if (!popup) return;
+    popup->onShare = [this] {
+        shareWithIllust(
+            play_text::clearShare(stageData.stageName, currentSectionData().sectionName));
+    };
+    popup->onNext = [this] { goToNextQuestion(); };
+    popup->onList = [] { leavePlay(); };
+    placeAtCentre(this, popup);
+}
+
+void Play::goToNextQuestion() {
+    if (StageManager::getInstance()->isLastSection(stageData.stageId, currentSection)) {
+        leavePlay();
+        return;
+    }
+    if (currentSection == 4) stageTitleShown = false;
+    std::map<std::string, int> next = nextStage();
+    setIllust(next["stage"], next["section"]);
+}
+
+// ---- Retry ----------------------------------------------------------------------------------
+
 void Play::openRetry() {
-    engine::Log::line("openRetry");
+    NativeManager::showRectangle(NativeManager::RectanglePlace::Retry, 20.0f);
+    countPopupForInterstitial();
+    auto* popup = RetryLayer::create();
+    if (!popup) return;
+    popup->onAgain = [this] {
+        NativeManager::hideRectangle(NativeManager::RectanglePlace::Retry);
+        setIllust(stageData.stageId, currentSection);
+    };
+    popup->onAnswer = [this, popup] { askToSeeAnswer(popup); };
+    popup->onList = [] {
+        NativeManager::hideRectangle(NativeManager::RectanglePlace::Retry);
+        leavePlay();
+    };
+    placeAtCentre(this, popup);
+}
+
+void Play::askToSeeAnswer(RetryLayer* popup) {
+    Watch<Play> self(this);
+    Watch<RetryLayer> retry(popup);
+    awaitConfirmAnswer(
+        [self, retry] {
+            if (Play* play = self.get()) play->shareForAnswer(retry);
+        },
+        nullptr);
+    NativeManager::confirmMessage(play_text::kSeeAnswerQuestion, play_text::kYes, play_text::kNo);
+}
+
+void Play::shareForAnswer(Watch<RetryLayer> retry) {
+    // The bridge runs the completion on a later frame as soon as the request is handed over,
+    // whatever the player does with the post; by then the screen or the popup may be gone.
+    Watch<Play> self(this);
+    NativeManager::shareTwitter(
+        play_text::helpShare(stageData.stageName, currentSectionData().sectionName), "",
+        [self, retry] {
+            if (Play* play = self.get()) play->revealAnswer(retry.get());
+        });
+}
+
+void Play::revealAnswer(RetryLayer* popup) {
+    int stage = stageData.stageId;
+    // Seeing the answer counts as clearing the question.
+    StageManager::setSectionStatus(stage, currentSection, StageManager::StageStatus::Clear);
+    openFollowingQuestion();
+    if (popup) popup->removeFromParent();
+    NativeManager::sendScreen(
+        play_text::screenName(play_text::kSeeAnswerScreen, stage, currentSection));
+    NativeManager::hideRectangle(NativeManager::RectanglePlace::Retry);
+    openNext();
 }

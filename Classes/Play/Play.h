@@ -10,6 +10,7 @@
 #include "Play/LifeToken.h"
 #include "engine/core/Layer.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -20,6 +21,7 @@ class Sprite;
 } // namespace engine
 
 class IllustSprite;
+class RetryLayer;
 
 class Play : public engine::Layer {
 public:
@@ -86,6 +88,23 @@ private:
     void onAnswer();
     void setAnswerEnabled(bool enabled);
     StageManager::SectionData currentSectionData() const;
+    /// Shares `message` with the current stage's illustration attached.
+    void shareWithIllust(const std::string& message);
+    /// The see-hint button of the offer: a bonus hint, or the review or video offer.
+    void seeHint();
+    void acceptHintOffer();
+    /// Opens the question after the current one unless it is cleared already.
+    void openFollowingQuestion();
+    /// Shows a result overlay (clear or miss) closing with `onClose`, with the result's ad.
+    template <class Overlay> void showResult(Overlay* overlay, std::function<void()> onClose);
+    /// One more result; every fifth brings the rectangle-ad overlay 0.5 s later.
+    void countResultForTrapAd();
+    /// One more explanation or retry popup; every sixth brings an interstitial first.
+    void countPopupForInterstitial();
+    void goToNextQuestion();
+    void askToSeeAnswer(RetryLayer* popup);
+    void shareForAnswer(Watch<RetryLayer> retry);
+    void revealAnswer(RetryLayer* popup);
 
     LifeToken life_;
 };

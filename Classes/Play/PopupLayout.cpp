@@ -1,7 +1,9 @@
 #include "Play/PopupLayout.h"
 
+#include "Tools/Utility.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
+#include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 
 using engine::Director;
@@ -26,6 +28,22 @@ void placeAtCentre(Node* parent, Node* child) {
 engine::Sprite* loadSprite(const std::string& path) {
     if (auto* sprite = engine::Sprite::create(path)) return sprite;
     return engine::Sprite::create();
+}
+
+engine::Sprite* addSpriteAtCentre(Node* parent, const std::string& path) {
+    engine::Sprite* sprite = loadSprite(path);
+    placeAtCentre(parent, sprite);
+    return sprite;
+}
+
+engine::Label* createWhiteLabel(const std::string& text, float fontSize, float width) {
+    return Utility::createCustomLabel(text, fontSize, width, engine::Color4B{255, 255, 255, 255});
+}
+
+engine::Label* createCentredLabel(const std::string& text, float fontSize, float width) {
+    engine::Label* label = createWhiteLabel(text, fontSize, width);
+    if (label) label->setAlignment(engine::TextHAlign::Center, engine::TextVAlign::Top);
+    return label;
 }
 
 void fillScreenCentred(Node* popup) {

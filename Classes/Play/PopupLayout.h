@@ -9,6 +9,7 @@
 #include <string>
 
 namespace engine {
+class Label;
 class Node;
 class Sprite;
 } // namespace engine
@@ -26,6 +27,14 @@ void placeAtCentre(engine::Node* parent, engine::Node* child);
 /// A sprite of the image at `path`; an empty sprite (zero size, draws nothing) when the image
 /// is missing or unreadable (the engine logs the file name).
 engine::Sprite* loadSprite(const std::string& path);
+
+/// loadSprite(path) placed at the centre of `parent` and added to it.
+engine::Sprite* addSpriteAtCentre(engine::Node* parent, const std::string& path);
+
+/// A white label in the game's font, lines at most `width` units wide and left-aligned, or
+/// centred. Null when the font cannot be opened.
+engine::Label* createWhiteLabel(const std::string& text, float fontSize, float width);
+engine::Label* createCentredLabel(const std::string& text, float fontSize, float width);
 
 /// Gives a popup layer the visible size and makes its anchor, the centre, count for
 /// positioning, so that the opener places it by its centre.

@@ -4,18 +4,14 @@
 #include "Play/PlayTexts.h"
 #include "Play/PopupLayout.h"
 #include "Play/TapButton.h"
-#include "Tools/Utility.h"
 #include "engine/render/Button.h"
 #include "engine/render/Label.h"
 
 #include <new>
 
-using engine::Color4B;
 using engine::Size;
 
 namespace {
-
-const Color4B kWhite{255, 255, 255, 255};
 
 /// The card's frame: it has the card image's size and carries the card's content, but its own
 /// image is never drawn, so the frame itself is fully transparent while its children show.
@@ -65,22 +61,20 @@ bool QuestionLayer::init(int showTitle, StageManager::StageData stage,
     place(this, frame, layer.width / 2, layer.height / 2);
     Size f = sizeOf(frame);
 
-    auto* title = Utility::createCustomLabel(play_text::format("QUESTION.%d", question.sectionId),
-                                             30, f.width - 20, kWhite);
-    if (title) title->setAlignment(engine::TextHAlign::Center, engine::TextVAlign::Top);
+    engine::Label* title =
+        createCentredLabel(play_text::format("QUESTION.%d", question.sectionId), 30, f.width - 20);
     float titleY = f.height - sizeOf(title).height / 2 - 60;
     place(frame, title, f.width / 2, titleY);
 
-    auto* text = Utility::createCustomLabel(question.question, 30, f.width - 160, kWhite);
+    engine::Label* text = createWhiteLabel(question.question, 30, f.width - 160);
     place(frame, text, f.width / 2,
           titleY - sizeOf(title).height / 2 - 30 - sizeOf(text).height / 2 - 10);
 
     if (show) {
         titlePlate = loadSprite("image/result/clear/clear_bg.png");
         place(frame, titlePlate, f.width / 2, f.height / 2);
-        auto* name = Utility::createCustomLabel(stage.stageName, 90, layer.width, kWhite);
+        engine::Label* name = createCentredLabel(stage.stageName, 90, layer.width);
         if (name) {
-            name->setAlignment(engine::TextHAlign::Center, engine::TextVAlign::Top);
             // Positive angles turn clockwise: the name tilts 10 degrees anticlockwise.
             name->setRotation(-10);
         }

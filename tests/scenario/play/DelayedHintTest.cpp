@@ -2,19 +2,14 @@
 // advertisement was started for it, once, and counts only while both flags are set.
 #include "play/PlayFixture.h"
 
-#include "engine/platform/Log.h"
-
-#include <algorithm>
+#include "Play/HintLayer.h"
 
 namespace test {
 namespace {
 
 class DelayedHintTest : public PlayFixture {
 protected:
-    int hintsOpened() const {
-        return int(std::count(log.lines().begin(), log.lines().end(), "openHint"));
-    }
-    engine::LogCapture log;
+    int hintsOpened() const { return int(popups<HintLayer>().size()); }
 };
 
 TEST_F(DelayedHintTest, OpensOnThe120thCountedFrameExactlyOnce) {

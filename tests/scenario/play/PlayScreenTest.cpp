@@ -186,7 +186,8 @@ TEST_F(PlayScreenTest, MissingIllustrationLeavesAWorkingScreen) {
     play()->answerButton->setBright(true);
     press("image/play/btn_answer_off.png");
     EXPECT_FALSE(log.contains("正解だよ"));
-    EXPECT_TRUE(log.contains("openMiss"));
+    EXPECT_EQ(host->screens().back(), "不正解2-1");
+    removePopups();
 
     // Moving on to a question with an illustration works.
     play()->setIllust(1, 1);

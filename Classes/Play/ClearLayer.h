@@ -1,0 +1,23 @@
+// ClearLayer: the correct-answer overlay. It plays the correct-answer sound and shows the clear
+// stamp with a sparkle, and a close button; closing hides the result advertisement, runs
+// onClose (which opens the explanation) and removes the overlay.
+#pragma once
+
+#include "engine/core/Layer.h"
+
+#include <functional>
+
+class ClearLayer : public engine::Layer {
+public:
+    static ClearLayer* create();
+
+    ~ClearLayer() override;
+    bool init() override;
+
+    /// Run when the close button is released, before the overlay removes itself.
+    std::function<void()> onClose;
+
+protected:
+    friend class engine::Node;
+    ClearLayer() = default;
+};

@@ -1,0 +1,49 @@
+#include "Play/HintDialogLayer.h"
+
+#include "Play/PopupLayout.h"
+#include "Play/TapButton.h"
+#include "engine/core/Director.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+
+#include <new>
+
+using engine::Size;
+
+HintDialogLayer* HintDialogLayer::create() {
+    return engine::Node::createWith<HintDialogLayer>();
+}
+
+HintDialogLayer::~HintDialogLayer() = default;
+
+bool HintDialogLayer::init() {
+    if (!initModal(255)) return false;
+    onClose = nullptr;
+    Size size = getContentSize();
+
+    engine::Sprite* panel = loadSprite("image/play/popup_bg.png");
+    place(this, panel, size.width / 2, size.height / 2 + 200);
+    Size p = sizeOf(panel);
+
+    engine::Label* question = createCentredLabel("ヒントを見ますか？", 30, p.width);
+    float questionY = p.height - sizeOf(question).height / 2 - 90;
+    place(panel, question, p.width / 2, questionY);
+
+    auto* see = createTapButton("image/play/btn_hint_see_off.png", "image/play/btn_hint_see_on.png",
+                                [this] {
+                                    if (onSee) onSee();
+                                    removeFromParent();
+                                });
+    float seeY = questionY - sizeOf(question).height / 2 - sizeOf(see).height / 2 - 40;
+    place(panel, see, p.width / 2, seeY);
+
+    auto* close = createTapButton("image/play/btn_hint_close_off.png",
+                                  "image/play/btn_hint_close_on.png", [this] {
+                                      if (onClose) onClose();
+                                      removeFromParent();
+                                  });
+    place(panel, close, p.width / 2, seeY - sizeOf(see).height / 2 - sizeOf(close).height / 2 - 10);
+
+    swallowAllTouches(this);
+    return true;
+}

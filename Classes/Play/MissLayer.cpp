@@ -1,0 +1,46 @@
+#include "Play/MissLayer.h"
+
+#include "Platform/NativeManager.h"
+#include "Platform/SoundManager.h"
+#include "Play/PopupLayout.h"
+#include "Play/TapButton.h"
+#include "engine/render/Button.h"
+#include "engine/render/Sprite.h"
+
+using engine::Size;
+
+MissLayer* MissLayer::create() {
+    return engine::Node::createWith<MissLayer>();
+}
+
+MissLayer::~MissLayer() = default;
+
+bool MissLayer::init() {
+    if (!Layer::init()) return false;
+    fillScreenCentred(this);
+    SoundManager::getInstance()->playSe(SoundManager::SeType::IncorrectAnswer);
+
+    engine::Sprite* bg = addSpriteAtCentre(this, "image/result/miss/miss_bg.png");
+    Size b = sizeOf(bg);
+
+    engine::Sprite* title = loadSprite("image/result/miss/title_miss.png");
+    float titleY = b.height - sizeOf(title).height / 2 + 10;
+    place(bg, title, b.width / 2, titleY);
+
+    engine::Sprite* icon = loadSprite("image/result/miss/icon_miss.png");
+    icon->setScale(0.45f);
+    float iconY = titleY - sizeOf(title).height / 2 - 75;
+    place(bg, icon, b.width / 2 - 25, iconY);
+
+    auto* close = createTapButton(
+        "image/result/miss/btn_close_off.png", "image/result/miss/btn_close_on.png", [this] {
+            NativeManager::hideRectangle(NativeManager::RectanglePlace::Result);
+            if (onClose) onClose();
+            removeFromParent();
+        });
+    // The icon's unscaled height, as for every element.
+    place(bg, close, b.width / 2, iconY - sizeOf(icon).height / 2 - sizeOf(close).height / 2 + 180);
+
+    swallowAllTouches(this);
+    return true;
+}

@@ -1,0 +1,23 @@
+// MissLayer: the wrong-answer overlay. It plays the wrong-answer sound and shows the miss title
+// and icon with a close button; closing hides the result advertisement, runs onClose (which
+// opens the retry popup) and removes the overlay.
+#pragma once
+
+#include "engine/core/Layer.h"
+
+#include <functional>
+
+class MissLayer : public engine::Layer {
+public:
+    static MissLayer* create();
+
+    ~MissLayer() override;
+    bool init() override;
+
+    /// Run when the close button is released, before the overlay removes itself.
+    std::function<void()> onClose;
+
+protected:
+    friend class engine::Node;
+    MissLayer() = default;
+};

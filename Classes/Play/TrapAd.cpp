@@ -1,0 +1,47 @@
+#include "Play/TrapAd.h"
+
+#include "Platform/NativeManager.h"
+#include "Play/PopupLayout.h"
+#include "engine/core/Director.h"
+#include "engine/render/Button.h"
+
+using engine::Size;
+
+TrapAd* TrapAd::create() {
+    return engine::Node::createWith<TrapAd>();
+}
+
+TrapAd::~TrapAd() = default;
+
+std::function<void()> TrapAd::getOnClose() {
+    return onClose_;
+}
+
+void TrapAd::setOnClose(std::function<void()> onClose) {
+    onClose_ = std::move(onClose);
+}
+
+bool TrapAd::init() {
+    if (!initModal(255)) return false;
+    onClose_ = nullptr;
+
+    // 380 design units in frame pixels, in single precision, division first.
+    float frameHeight = engine::Director::getInstance()->getView().getFrameSize().height;
+    float offset = frameHeight / 1136.0f * 380.0f;
+    NativeManager::showRectangle(NativeManager::RectanglePlace::Trap, offset);
+
+    auto* close = engine::Button::create("image/play/btn_hint_close_off.png",
+                                         "image/play/btn_hint_close_on.png", "");
+    if (close) {
+        close->setOnClick([this](engine::Button*) {
+            NativeManager::hideRectangle(NativeManager::RectanglePlace::Trap);
+            if (onClose_) onClose_();
+            removeFromParent();
+        });
+    }
+    Size size = getContentSize();
+    place(this, close, size.width / 2, sizeOf(close).height / 2 + 140);
+
+    swallowAllTouches(this);
+    return true;
+}
