@@ -6,8 +6,6 @@
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 
-#include <new>
-
 using engine::Size;
 
 HintDialogLayer* HintDialogLayer::create() {

@@ -9,8 +9,6 @@
 #include "engine/core/EventListener.h"
 #include "engine/core/Touch.h"
 
-#include <new>
-
 using engine::Vec2;
 
 IllustSprite* IllustSprite::create(const std::string& imageName,

@@ -25,8 +25,6 @@
 #include "engine/render/Button.h"
 #include "engine/render/Sprite.h"
 
-#include <new>
-
 using engine::Size;
 
 namespace {
@@ -45,6 +43,7 @@ void leavePlay() {
 
 engine::Scene* Play::createScene(int stage, int section) {
     auto* scene = engine::Scene::create();
+    if (!scene) return nullptr;
     if (auto* layer = Play::create(stage, section)) scene->addChild(layer);
     return scene;
 }

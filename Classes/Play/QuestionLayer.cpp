@@ -7,8 +7,6 @@
 #include "engine/render/Button.h"
 #include "engine/render/Label.h"
 
-#include <new>
-
 using engine::Size;
 
 namespace {
