@@ -1,0 +1,178 @@
+#include "CatalogueChecks.h"
+
+#include "AnswerRectangles.h"
+#include "AssetFolder.h"
+#include "CardLayout.h"
+#include "GlyphCoverage.h"
+#include "TextFit.h"
+#include "Tools/Utility.h"
+#include "engine/platform/Files.h"
+
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace catalogue {
+
+namespace {
+
+using StageData = StageManager::StageData;
+using SectionData = StageManager::SectionData;
+
+constexpr const char* kMarkerImage = "image/play/maru.png";
+
+std::string number(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string sizeText(engine::Size size) {
+    return number(size.width) + " × " + number(size.height);
+}
+
+AnswerRect rectOf(const SectionData& section) {
+    return AnswerRect{section.answerPoint, section.answerSize};
+}
+
+/// Runs the checks over one catalogue and collects what they find.
+class Checker {
+public:
+    explicit Checker(const std::vector<StageData>& stages) : stages_(stages) {}
+    ~Checker() {
+        if (font_) TTF_CloseFont(font_);
+    }
+    Checker(const Checker&) = delete;
+    Checker& operator=(const Checker&) = delete;
+
+    Problems run() {
+        if (stages_.empty()) add(0, 0, "has no stages");
+        prepareAssets();
+        for (std::size_t s = 0; s < stages_.size(); ++s)
+            checkStage(int(s) + 1, stages_[s]);
+        return std::move(problems_);
+    }
+
+private:
+    void add(int stage, int question, std::string what) {
+        problems_.push_back(Problem{stage, question, std::move(what)});
+    }
+
+    /// Opens what every question is measured against; what is missing is one problem of the
+    /// whole catalogue, and the checks that need it are skipped.
+    void prepareAssets() {
+        const std::string fontPath =
+            engine::Files::getInstance().fullPathForFilename(Utility::kFontPath);
+        font_ = fontPath.empty() ? nullptr : TTF_OpenFont(fontPath.c_str(), 30);
+        if (!font_)
+            add(0, 0, std::string("the font ") + Utility::kFontPath + " is missing or unreadable");
+        marker_ = imageSize(kMarkerImage);
+        if (!marker_) add(0, 0, std::string("the marker ") + kMarkerImage + " is missing");
+        std::string error;
+        if (font_) layout_ = measureCardLayout(error);
+        if (font_ && !layout_) add(0, 0, "texts cannot be measured: " + error);
+    }
+
+    void checkStage(int s, const StageData& stage) {
+        if (stage.stageId != s)
+            add(s, 0,
+                "\"stageId\" is " + std::to_string(stage.stageId) + ", must be " +
+                    std::to_string(s) + " (stages count 1, 2, 3, … in order)");
+        checkText(s, 0, "stageName", stage.stageName);
+        if (layout_) {
+            checkFit(s, 0, "stageName", stage.stageName, layout_->stageRow);
+            checkFit(s, 0, "stageName", stage.stageName, layout_->stagePlate);
+        }
+        checkImage(s, 0, "image/illust/", stage.illust, kIllustSize);
+        if (stage.sections.empty()) add(s, 0, "has no questions");
+        for (std::size_t q = 0; q < stage.sections.size(); ++q)
+            checkQuestion(s, int(q) + 1, stage);
+    }
+
+    void checkQuestion(int s, int q, const StageData& stage) {
+        const SectionData& section = stage.sections[std::size_t(q) - 1];
+        if (section.sectionId != q)
+            add(s, q,
+                "\"sectionId\" is " + std::to_string(section.sectionId) + ", must be " +
+                    std::to_string(q) + " (questions count 1, 2, 3, … in order)");
+        checkText(s, q, "sectionName", section.sectionName);
+        checkText(s, q, "question", section.question);
+        checkText(s, q, "answer", section.answer);
+        checkText(s, q, "hint", section.hint);
+        if (layout_) {
+            checkFit(s, q, "sectionName", section.sectionName, layout_->questionRow);
+            checkFit(s, q, "question", section.question, layout_->question);
+            checkFit(s, q, "hint", section.hint, layout_->hint);
+            checkFit(s, q, "answer", section.answer, layout_->explanation);
+        }
+        checkImage(s, q, "image/answer/", section.answerImage, std::nullopt);
+        checkRectangle(s, q, section);
+        for (int other = 1; other < q; ++other) {
+            if (overlap(rectOf(stage.sections[std::size_t(other) - 1]), rectOf(section)))
+                add(s, q, "answer rectangle overlaps the one of question " + std::to_string(other));
+        }
+    }
+
+    /// A text the player reads: not empty, and drawable in the game's font.
+    void checkText(int s, int q, const char* field, const std::string& text) {
+        const std::string name = std::string("\"") + field + "\"";
+        if (text.empty()) return add(s, q, name + " is empty");
+        if (!font_) return;
+        const std::optional<std::vector<char32_t>> missing = missingGlyphs(font_, text);
+        if (!missing) return add(s, q, name + " is not valid UTF-8");
+        if (!missing->empty())
+            add(s, q, name + " has characters the font lacks: " + describeCodePoints(*missing));
+    }
+
+    void checkFit(int s, int q, const char* field, const std::string& text, const TextSlot& slot) {
+        if (text.empty()) return;
+        if (std::optional<std::string> problem = fitProblem(field, text, slot))
+            add(s, q, std::move(*problem));
+    }
+
+    /// The game's parser has made sure the name is a plain, non-empty file name.
+    void checkImage(int s, int q, const std::string& folder, const std::string& name,
+                    std::optional<engine::Size> expected) {
+        const std::string path = folder + name;
+        const std::optional<engine::Size> size = imageSize(path);
+        if (!size) return add(s, q, path + " is missing or does not decode");
+        if (expected && !(*size == *expected))
+            add(s, q, path + " is " + sizeText(*size) + ", must be " + sizeText(*expected));
+    }
+
+    void checkRectangle(int s, int q, const SectionData& section) {
+        const AnswerRect rect = rectOf(section);
+        if (!insideIllustration(rect)) {
+            // In the catalogue's own terms: "answer_y" counts down from the top.
+            const float top = kIllustSize.height - rect.top();
+            add(s, q,
+                "answer rectangle reaches outside the " + sizeText(kIllustSize) +
+                    " illustration: left " + number(rect.left()) + ", top " + number(top) +
+                    ", right " + number(rect.right()) + ", bottom " +
+                    number(top + rect.size.height));
+        }
+        if (marker_ && !fitsMarkerWithPlay(rect, *marker_)) {
+            const engine::Size least(marker_->width + kMarkerPlay, marker_->height + kMarkerPlay);
+            add(s, q,
+                "answer rectangle is " + sizeText(rect.size) + ", smaller than the marker (" +
+                    sizeText(*marker_) + ") with " + number(kMarkerPlay) + " to spare each way (" +
+                    sizeText(least) + ")");
+        }
+    }
+
+    const std::vector<StageData>& stages_;
+    Problems problems_;
+    TTF_Font* font_ = nullptr;
+    std::optional<engine::Size> marker_;
+    std::optional<CardLayout> layout_;
+};
+
+} // namespace
+
+Problems checkCatalogue(const std::vector<StageManager::StageData>& stages) {
+    return Checker(stages).run();
+}
+
+} // namespace catalogue

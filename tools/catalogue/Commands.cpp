@@ -1,0 +1,176 @@
+#include "Commands.h"
+
+#include "AppInfoDocument.h"
+#include "AssetFolder.h"
+#include "CatalogueChecks.h"
+#include "CatalogueLoader.h"
+#include "ContactSheet.h"
+#include "ProblemReport.h"
+#include "engine/core/Ref.h"
+
+#include <fstream>
+#include <ostream>
+
+namespace catalogue {
+
+namespace {
+
+constexpr int kPassed = 0;
+constexpr int kProblems = 1;
+constexpr int kUsage = 2;
+
+const char* const kUsageText =
+    "usage: velvane-catalogue check [--assets DIR] [--json] FILE\n"
+    "       velvane-catalogue sheet [--assets DIR] FILE OUT.png\n"
+    "       velvane-catalogue wrap  [--assets DIR] [--version V] [--review] FILE OUT.json\n";
+
+struct Arguments {
+    std::string command;
+    std::string assets;
+    bool json = false;
+    AppInfoFields fields;
+    std::vector<std::string> files; ///< FILE, then OUT for sheet and wrap
+};
+
+/// False, with the reason in `error`, when the arguments do not make a command.
+bool parseArguments(const std::vector<std::string>& args, Arguments& parsed, std::string& error) {
+    if (args.empty()) {
+        error = "no command given";
+        return false;
+    }
+    parsed.command = args[0];
+    const bool check = parsed.command == "check", wrap = parsed.command == "wrap";
+    if (!check && !wrap && parsed.command != "sheet") {
+        error = "unknown command \"" + parsed.command + "\"";
+        return false;
+    }
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--assets" && hasValue) {
+            parsed.assets = args[++i];
+        } else if (arg == "--json" && check) {
+            parsed.json = true;
+        } else if (arg == "--version" && wrap && hasValue) {
+            parsed.fields.version = args[++i];
+        } else if (arg == "--review" && wrap) {
+            parsed.fields.isReview = "1";
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            error = "unknown or incomplete option \"" + arg + "\" for " + parsed.command;
+            return false;
+        } else {
+            parsed.files.push_back(arg);
+        }
+    }
+    const std::size_t wanted = check ? 1 : 2;
+    if (parsed.files.size() != wanted) {
+        error =
+            parsed.command + " takes " + (check ? "one file" : "a catalogue and an output file");
+        return false;
+    }
+    if (parsed.assets.empty()) parsed.assets = defaultAssetFolder(parsed.files[0]);
+    return true;
+}
+
+/// The catalogue as the game loads it and the problems the checks find in it. A file that
+/// cannot be read or that the game refuses is the one problem.
+struct Examined {
+    LoadedCatalogue catalogue;
+    Problems problems;
+};
+
+Examined examine(const std::string& file) {
+    Examined result;
+    std::string error;
+    const std::optional<std::string> text = readCatalogueFile(file, error);
+    if (!text) {
+        result.problems.push_back(Problem{0, 0, error});
+        return result;
+    }
+    result.catalogue = loadAsTheGameDoes(*text);
+    if (!result.catalogue.loaded) {
+        result.problems.push_back(
+            Problem{0, 0, "the game refuses it: " + result.catalogue.refusal});
+        return result;
+    }
+    result.problems = checkCatalogue(result.catalogue.stages);
+    return result;
+}
+
+bool writeFile(const std::string& path, const std::string& contents) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << contents;
+    file.close();
+    return bool(file);
+}
+
+int check(const Arguments& args, std::ostream& out) {
+    const std::string& file = args.files[0];
+    const Examined examined = examine(file);
+    out << (args.json ? formatJson(file, examined.problems) : formatLines(file, examined.problems));
+    return examined.problems.empty() ? kPassed : kProblems;
+}
+
+int sheet(const Arguments& args, std::ostream& out, std::ostream& err) {
+    const std::string& file = args.files[0];
+    const Examined examined = examine(file);
+    if (!examined.catalogue.loaded) {
+        out << formatLines(file, examined.problems);
+        return kProblems;
+    }
+    std::size_t questions = 0;
+    for (const auto& stage : examined.catalogue.stages)
+        questions += stage.sections.size();
+    const std::string summary = file + ": " + std::to_string(examined.catalogue.stages.size()) +
+                                " stages, " + std::to_string(questions) + " questions, " +
+                                std::to_string(examined.problems.size()) + " problems";
+    std::string error;
+    if (!renderContactSheet(examined.catalogue.stages, examined.problems, summary, args.files[1],
+                            error)) {
+        err << "velvane-catalogue: " << error << "\n";
+        return kUsage;
+    }
+    out << summary << "; sheet written to " << args.files[1] << "\n";
+    return kPassed;
+}
+
+int wrap(const Arguments& args, std::ostream& out, std::ostream& err) {
+    const std::string& file = args.files[0];
+    const Examined examined = examine(file);
+    if (!examined.problems.empty()) {
+        out << formatLines(file, examined.problems);
+        return kProblems;
+    }
+    std::string error;
+    const std::string text = readCatalogueFile(file, error).value_or("");
+    if (!writeFile(args.files[1], wrapCatalogue(text, args.fields))) {
+        err << "velvane-catalogue: cannot write " << args.files[1] << "\n";
+        return kUsage;
+    }
+    out << "app-info document written to " << args.files[1] << "\n";
+    return kPassed;
+}
+
+} // namespace
+
+int runCatalogueTool(const std::vector<std::string>& argList, std::ostream& out,
+                     std::ostream& err) {
+    Arguments args;
+    std::string error;
+    if (!parseArguments(argList, args, error)) {
+        err << "velvane-catalogue: " << error << "\n" << kUsageText;
+        return kUsage;
+    }
+    if (!useAssetFolder(args.assets)) {
+        err << "velvane-catalogue: " << args.assets << " is not a folder\n";
+        return kUsage;
+    }
+    int code = kUsage;
+    if (args.command == "check") code = check(args, out);
+    if (args.command == "sheet") code = sheet(args, out, err);
+    if (args.command == "wrap") code = wrap(args, out, err);
+    engine::AutoreleasePool::drain();
+    return code;
+}
+
+} // namespace catalogue

@@ -1,0 +1,94 @@
+#include "TextFit.h"
+
+#include "TextMeasure.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace catalogue {
+
+namespace {
+
+/// Rounding of the font's metrics never amounts to half a unit.
+constexpr float kTolerance = 0.5f;
+
+std::string units(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", std::round(value * 10) / 10);
+    return text;
+}
+
+bool isWordByte(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+/// The first Latin word or number that the line breaking cut between two lines (nothing
+/// separates the lines in the text and both sides are letters or digits); empty when none.
+std::string cutWord(const std::string& text, const std::vector<std::string>& lines) {
+    std::size_t cursor = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::size_t at = text.find(lines[i], cursor);
+        if (at == std::string::npos) return {};
+        const bool joined = i > 0 && at == cursor && !lines[i - 1].empty() && !lines[i].empty();
+        if (joined && isWordByte(lines[i - 1].back()) && isWordByte(lines[i].front())) {
+            std::size_t begin = at, end = at;
+            while (begin > 0 && isWordByte(text[begin - 1]))
+                --begin;
+            while (end < text.size() && isWordByte(text[end]))
+                ++end;
+            return text.substr(begin, end - begin);
+        }
+        cursor = at + lines[i].size();
+    }
+    return {};
+}
+
+/// How far the drawn glyphs of a label turned about its centre reach past the slot's area;
+/// zero or less when they stay inside.
+float overhang(const MeasuredText& measured, const TextSlot& slot) {
+    const float radians = -slot.rotation * float(M_PI) / 180; // positive turns clockwise
+    const float c = std::cos(radians), s = std::sin(radians);
+    float worst = -INFINITY;
+    for (const engine::Rect& box : measured.inkBoxes) {
+        for (float x : {box.getMinX(), box.getMaxX()}) {
+            for (float y : {box.getMinY(), box.getMaxY()}) {
+                worst = std::max(worst, std::abs(x * c - y * s) - slot.areaWidth / 2);
+                worst = std::max(worst, std::abs(x * s + y * c) - slot.areaHeight / 2);
+            }
+        }
+    }
+    return worst;
+}
+
+} // namespace
+
+std::optional<std::string> fitProblem(const std::string& field, const std::string& text,
+                                      const TextSlot& slot) {
+    const std::optional<MeasuredText> measured = measureText(text, slot);
+    const std::string name = "\"" + field + "\"";
+    if (!measured) return name + " cannot be measured: the game's font cannot be opened";
+    if (const std::string word = cutWord(text, measured->lines); !word.empty()) {
+        return name + ": \"" + word + "\" is wider than the " + units(slot.width) + " units of " +
+               slot.place + " and is cut in two";
+    }
+    if (slot.rotation != 0) {
+        if (const float past = overhang(*measured, slot); past > kTolerance)
+            return name + " reaches " + units(past) + " units past the edges of " + slot.place +
+                   ", where it is turned " + units(std::abs(slot.rotation)) + " degrees";
+        return std::nullopt;
+    }
+    if (measured->widest > slot.inkWidth + kTolerance) {
+        return name + " has a line " + units(measured->widest) + " units wide on " + slot.place +
+               ", where " + units(slot.inkWidth) + " fit";
+    }
+    if (!measured->lines.empty() && measured->height > slot.room + kTolerance) {
+        const float lineHeight = measured->height / float(measured->lines.size());
+        const int fitting = int(std::floor((slot.room + kTolerance) / lineHeight));
+        return name + " takes " + std::to_string(measured->lines.size()) + " lines (" +
+               units(measured->height) + " units) on " + slot.place + ", where " +
+               std::to_string(fitting) + " (" + units(slot.room) + " units) fit";
+    }
+    return std::nullopt;
+}
+
+} // namespace catalogue
