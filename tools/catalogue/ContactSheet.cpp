@@ -57,7 +57,7 @@ public:
     }
     void draw(engine::Renderer& renderer, const engine::Transform& toWorld) override {
         const Size size = getContentSize();
-        constexpr float kEdge = 3; // one and a half frame pixels at half size
+        constexpr float kEdge = 4; // two frame pixels at half size
         if (fill_.a > 0) renderer.drawRect(size, toWorld, fill_);
         const struct {
             float x, y, w, h;

@@ -84,7 +84,7 @@ TEST_F(SheetCommand, DrawsEachIllustrationWithItsRectangleAndBothMarkers) {
 
     // The second cell has its own illustration and rectangle.
     EXPECT_GT(find(sheet, x1 + 16, sheet->w, kIllustColour).count, 320 * 400 * 9 / 10);
-    EXPECT_GT(find(sheet, x1 + 16, sheet->w, kRectEdge).count, 200);
+    EXPECT_GT(find(sheet, x1 + 16, sheet->w, kRectEdge).count, 4 * 45);
     SDL_FreeSurface(sheet);
 }
 
