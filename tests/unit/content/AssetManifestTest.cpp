@@ -4,6 +4,7 @@
 #include "ContentFiles.h"
 
 #include <gtest/gtest.h>
+#include <picojson.h>
 
 #include <SDL.h>
 

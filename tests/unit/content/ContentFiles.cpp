@@ -27,40 +27,6 @@ std::optional<ImageSize> imageSize(const std::filesystem::path& path) {
     return size;
 }
 
-std::optional<std::vector<char32_t>> decodeUtf8(const std::string& text) {
-    std::vector<char32_t> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        auto lead = static_cast<unsigned char>(text[i]);
-        int extra = -1;
-        if (lead < 0x80)
-            extra = 0;
-        else if ((lead >> 5) == 0x6)
-            extra = 1;
-        else if ((lead >> 4) == 0xE)
-            extra = 2;
-        else if ((lead >> 3) == 0x1E)
-            extra = 3;
-        if (extra < 0 || text.size() - i <= static_cast<size_t>(extra)) return std::nullopt;
-        char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            auto cont = static_cast<unsigned char>(text[i + k]);
-            if ((cont >> 6) != 0x2) return std::nullopt;
-            cp = (cp << 6) | (cont & 0x3F);
-        }
-        out.push_back(cp);
-        i += extra + 1;
-    }
-    return out;
-}
-
-picojson::value loadCatalogue() {
-    auto text = readFile(assetsDir() / "data" / "Stage.json");
-    picojson::value root;
-    if (!text || !picojson::parse(root, *text).empty()) return picojson::value();
-    return root;
-}
-
 std::vector<std::string> manifestPaths() {
     std::vector<std::string> paths;
     std::istringstream in(readFile(assetsDir() / "manifest.txt").value_or(""));

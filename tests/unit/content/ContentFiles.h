@@ -1,8 +1,7 @@
 // Helpers shared by the content checks: paths into the shipped assets, whole-file reading,
-// image sizes, UTF-8 decoding and the shipped catalogue parsed with picojson.
+// image sizes and the asset manifest. (The catalogue's checks live in the catalogue tool's
+// library, tools/catalogue.)
 #pragma once
-
-#include <picojson.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -25,12 +24,6 @@ struct ImageSize {
 
 /// Pixel size of an image decoded with SDL_image; nullopt when it does not decode.
 std::optional<ImageSize> imageSize(const std::filesystem::path& path);
-
-/// Code points of a UTF-8 text; nullopt when the text is not valid UTF-8.
-std::optional<std::vector<char32_t>> decodeUtf8(const std::string& text);
-
-/// The shipped catalogue assets/data/Stage.json; a null value when it does not parse.
-picojson::value loadCatalogue();
 
 /// Lines of assets/manifest.txt without comments and blank lines.
 std::vector<std::string> manifestPaths();

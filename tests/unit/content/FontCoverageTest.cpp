@@ -1,8 +1,12 @@
-// Every character the game shows in its own font must have a glyph in the shipped font:
-// all catalogue texts, the house ad's texts and the fixed texts of the screens.
+// Every character the game shows in its own font must have a glyph in the shipped font: the
+// house ad's texts and the fixed texts of the screens. (The catalogue's texts are checked by
+// the catalogue tool's checks, in CatalogueContentTest.)
 #include "ContentFiles.h"
 
+#include "GlyphCoverage.h"
+
 #include <gtest/gtest.h>
+#include <picojson.h>
 
 #include <SDL_ttf.h>
 
@@ -46,10 +50,9 @@ protected:
     std::set<char32_t> missing(const std::vector<std::string>& texts) {
         std::set<char32_t> out;
         for (const auto& text : texts) {
-            auto cps = content::decodeUtf8(text);
-            EXPECT_TRUE(cps) << "not UTF-8: " << text;
-            for (char32_t c : cps.value_or(std::vector<char32_t>{}))
-                if (c != U'\n' && !TTF_GlyphIsProvided32(font, c)) out.insert(c);
+            const auto gaps = catalogue::missingGlyphs(font, text);
+            EXPECT_TRUE(gaps) << "not UTF-8: " << text;
+            if (gaps) out.insert(gaps->begin(), gaps->end());
         }
         return out;
     }
@@ -58,21 +61,7 @@ protected:
 };
 
 std::string describe(const std::set<char32_t>& cps) {
-    std::string out;
-    char buf[16];
-    for (char32_t c : cps) {
-        std::snprintf(buf, sizeof buf, "U+%04X ", static_cast<unsigned>(c));
-        out += buf;
-    }
-    return out;
-}
-
-TEST_F(FontCoverage, FontHasAGlyphForEveryCatalogueCharacter) {
-    std::vector<std::string> texts;
-    collectStrings(content::loadCatalogue(), texts);
-    ASSERT_GT(texts.size(), 300u);
-    auto gaps = missing(texts);
-    EXPECT_TRUE(gaps.empty()) << "missing code points: " << describe(gaps);
+    return catalogue::describeCodePoints(std::vector<char32_t>(cps.begin(), cps.end()));
 }
 
 TEST_F(FontCoverage, FontHasAGlyphForTheScreensAndTheHouseAd) {
