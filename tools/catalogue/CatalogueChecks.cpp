@@ -156,7 +156,7 @@ private:
         if (marker_ && !fitsMarkerWithPlay(rect, *marker_)) {
             const engine::Size least(marker_->width + kMarkerPlay, marker_->height + kMarkerPlay);
             add(s, q,
-                "answer rectangle is " + sizeText(rect.size) + ", smaller than the marker (" +
+                "answer rectangle " + sizeText(rect.size) + " does not hold the marker (" +
                     sizeText(*marker_) + ") with " + number(kMarkerPlay) + " to spare each way (" +
                     sizeText(least) + ")");
         }

@@ -97,6 +97,11 @@ Examined examine(const std::string& file) {
     return result;
 }
 
+/// "1 stage", "2 stages".
+std::string counted(std::size_t n, const char* noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 bool writeFile(const std::string& path, const std::string& contents) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << contents;
@@ -121,9 +126,9 @@ int sheet(const Arguments& args, std::ostream& out, std::ostream& err) {
     std::size_t questions = 0;
     for (const auto& stage : examined.catalogue.stages)
         questions += stage.sections.size();
-    const std::string summary = file + ": " + std::to_string(examined.catalogue.stages.size()) +
-                                " stages, " + std::to_string(questions) + " questions, " +
-                                std::to_string(examined.problems.size()) + " problems";
+    const std::string summary = file + ": " + counted(examined.catalogue.stages.size(), "stage") +
+                                ", " + counted(questions, "question") + ", " +
+                                counted(examined.problems.size(), "problem");
     std::string error;
     if (!renderContactSheet(examined.catalogue.stages, examined.problems, summary, args.files[1],
                             error)) {

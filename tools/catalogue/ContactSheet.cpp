@@ -109,35 +109,51 @@ private:
     std::vector<std::pair<Node*, float>> placed_;
 };
 
-/// The illustration with the rectangle and both markers, or a grey box when it is missing.
+/// What is drawn of a point or rectangle in illustration units: at most a marker's width
+/// beyond the illustration, so that no catalogue value, however large, reaches the renderer.
+Vec2 drawable(Vec2 p) {
+    constexpr float kBeyond = 100;
+    return Vec2(std::clamp(p.x, -kBeyond, kIllustSize.width + kBeyond),
+                std::clamp(p.y, -kBeyond, kIllustSize.height + kBeyond));
+}
+
+/// The illustration, stretched to 640 × 800 when it has another size (a problem the checks
+/// report), or a grey box when it is missing; over it the rectangle and both markers, in
+/// illustration units.
 Node* illustration(const StageManager::StageData& stage, const StageManager::SectionData& q) {
-    engine::Sprite* illust = engine::Sprite::create("image/illust/" + stage.illust);
-    if (!illust) {
-        auto* missing = engine::ColorLayer::create(Color4B{90, 90, 90, 255}, kCellWidth,
-                                                   kIllustSize.height * kIllustScale);
-        missing->setAnchorPoint(Vec2(0.5f, 0.5f));
-        missing->setAnchorAffectsPosition(true);
-        return missing;
+    auto* space =
+        engine::ColorLayer::create(Color4B{90, 90, 90, 255}, kIllustSize.width, kIllustSize.height);
+    space->setAnchorPoint(Vec2(0.5f, 0.5f));
+    space->setAnchorAffectsPosition(true);
+    space->setScale(kIllustScale);
+    if (engine::Sprite* illust = engine::Sprite::create("image/illust/" + stage.illust)) {
+        const Size size = illust->getContentSize();
+        illust->setAnchorPoint(Vec2(0, 0));
+        illust->setScaleX(kIllustSize.width / std::max(1.0f, size.width));
+        illust->setScaleY(kIllustSize.height / std::max(1.0f, size.height));
+        space->addChild(illust);
     }
-    illust->setScale(kIllustScale);
     const AnswerRect rect{q.answerPoint, q.answerSize};
-    Box* outline = Box::create(rect.size, kRectFill, kRectEdge);
-    outline->setPosition(rect.left(), rect.bottom());
-    illust->addChild(outline);
+    const Vec2 low = drawable(Vec2(rect.left(), rect.bottom()));
+    const Vec2 high = drawable(Vec2(rect.right(), rect.top()));
+    Box* outline = Box::create(Size(std::max(0.0f, high.x - low.x), std::max(0.0f, high.y - low.y)),
+                               kRectFill, kRectEdge);
+    outline->setPosition(low);
+    space->addChild(outline);
     if (engine::Sprite* centre = engine::Sprite::create("image/play/maru.png")) {
-        centre->setPosition(rect.centre);
-        illust->addChild(centre);
+        centre->setPosition(drawable(rect.centre));
+        space->addChild(centre);
         const Size marker = centre->getContentSize();
-        const Vec2 at = nearestMiss(rect, marker);
+        const Vec2 at = drawable(nearestMiss(rect, marker));
         engine::Sprite* miss = engine::Sprite::create("image/play/maru.png");
         miss->setPosition(at);
         miss->setOpacity(kMissOpacity);
-        illust->addChild(miss);
+        space->addChild(miss);
         Box* judged = Box::create(marker, Color4B{0, 0, 0, 0}, kMissEdge);
         judged->setPosition(at.x - marker.width / 2, at.y - marker.height / 2);
-        illust->addChild(judged);
+        space->addChild(judged);
     }
-    return illust;
+    return space;
 }
 
 std::string problemText(const Problems& problems, int stage, int question) {

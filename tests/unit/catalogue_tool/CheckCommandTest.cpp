@@ -111,8 +111,7 @@ TEST_F(CheckCommand, EachBrokenCatalogueGivesItsOneLine) {
          },
          nullptr},
         {"narrower than marker and play", [](V& c) { set(question(c, 0), "answer_w", num(71.5)); },
-         "stage 1 question 1: answer rectangle is 71.5 × 80, smaller than the marker (56 × 56) "
-         "with "
+         "stage 1 question 1: answer rectangle 71.5 × 80 does not hold the marker (56 × 56) with "
          "16 to spare each way (72 × 72)"},
         {"exactly marker and play",
          [](V& c) {
@@ -200,7 +199,7 @@ TEST_F(CheckCommand, EveryProblemIsOneLineInCatalogueOrder) {
                   ": stage 1 question 2: \"sectionId\" is 5, must be 2 (questions count 1, 2, 3, "
                   "… in order)\n" +
                   file +
-                  ": stage 1 question 2: answer rectangle is 10 × 90, smaller than the marker "
+                  ": stage 1 question 2: answer rectangle 10 × 90 does not hold the marker "
                   "(56 × 56) with 16 to spare each way (72 × 72)\n");
 }
 

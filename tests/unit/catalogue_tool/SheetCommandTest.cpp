@@ -45,7 +45,7 @@ TEST_F(SheetCommand, DrawsEachIllustrationWithItsRectangleAndBothMarkers) {
     const Run result = run({"sheet", "--assets", assets_.string(), file, png});
     ASSERT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(result.out,
-              file + ": 1 stages, 2 questions, 0 problems; sheet written to " + png + "\n");
+              file + ": 1 stage, 2 questions, 0 problems; sheet written to " + png + "\n");
 
     SDL_Surface* loaded = IMG_Load(png.c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();
@@ -89,14 +89,19 @@ TEST_F(SheetCommand, DrawsEachIllustrationWithItsRectangleAndBothMarkers) {
 }
 
 TEST_F(SheetCommand, ProblemsAreDrawnAndARefusedCatalogueDrawsNothing) {
+    // A missing illustration, and a rectangle of the largest values the game takes (outside
+    // the illustration, and no marker in it is ever judged correct).
     picojson::value catalogue = goodCatalogue();
     stage(catalogue)["illust"] = picojson::value("none.png");
+    question(catalogue, 1)["answer_x"] = picojson::value(-3e38);
+    question(catalogue, 1)["answer_y"] = picojson::value(3e38);
+    question(catalogue, 1)["answer_w"] = picojson::value(3e38);
     const std::string png = (root_ / "sheet.png").string();
     const std::string file = writeCatalogue(catalogue.serialize());
     const Run drawn = run({"sheet", "--assets", assets_.string(), file, png});
     EXPECT_EQ(drawn.code, 0) << drawn.err;
     EXPECT_EQ(drawn.out,
-              file + ": 1 stages, 2 questions, 1 problems; sheet written to " + png + "\n");
+              file + ": 1 stage, 2 questions, 3 problems; sheet written to " + png + "\n");
     SDL_Surface* sheet = IMG_Load(png.c_str());
     ASSERT_NE(sheet, nullptr);
     SDL_FreeSurface(sheet);

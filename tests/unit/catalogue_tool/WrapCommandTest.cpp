@@ -67,8 +67,8 @@ TEST_F(WrapCommand, ACatalogueWithProblemsIsNotWrapped) {
     const fs::path out = root_ / "fennel7.json";
     const Run result = run({"wrap", "--assets", assets_.string(), file, out.string()});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.out, file + ": stage 1 question 1: answer rectangle is 40 × 80, smaller than "
-                                 "the marker (56 × 56) with 16 to spare each way (72 × 72)\n");
+    EXPECT_EQ(result.out, file + ": stage 1 question 1: answer rectangle 40 × 80 does not hold the "
+                                 "marker (56 × 56) with 16 to spare each way (72 × 72)\n");
     EXPECT_FALSE(fs::exists(out));
 }
 
