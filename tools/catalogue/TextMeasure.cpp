@@ -27,18 +27,6 @@ TTF_Font* gameFont(float fontSize) {
     return font;
 }
 
-engine::Label* makeLabel(const std::string& text, const TextSlot& slot) {
-    if (slot.lineHeight <= 0) {
-        return Utility::createCustomLabel(text, slot.fontSize, slot.width,
-                                          engine::Color4B{255, 255, 255, 255});
-    }
-    engine::Label* label =
-        engine::Label::create(text, Utility::kFontPath, slot.fontSize, slot.width,
-                              engine::TextHAlign::Left, engine::TextVAlign::Top);
-    if (label) label->setLineHeight(slot.lineHeight);
-    return label;
-}
-
 /// The box around the pixels a line of text covers when rendered, in the surface's pixels
 /// (origin top-left); nullopt when nothing is drawn.
 std::optional<SDL_Rect> inkOf(SDL_Surface* rendered) {
@@ -88,18 +76,20 @@ std::vector<engine::Rect> inkBoxes(TTF_Font* font, const MeasuredText& measured,
 
 std::optional<MeasuredText> measureText(const std::string& text, const TextSlot& slot) {
     TTF_Font* font = gameFont(slot.fontSize);
-    engine::Label* label = font ? makeLabel(text, slot) : nullptr;
-    if (!label) return std::nullopt;
-    MeasuredText measured;
-    measured.lines = label->getLines();
-    measured.height = slot.lineHeight > 0 ? slot.lineHeight * float(measured.lines.size())
-                                          : label->getContentSize().height;
-    measured.lineSkip = slot.lineHeight > 0 ? slot.lineHeight : float(TTF_FontLineSkip(font));
-    for (const std::string& line : measured.lines) {
+    if (!font) return std::nullopt;
+    const auto measure = [font](const std::string& s) {
         int w = 0, h = 0;
-        if (line.empty() || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) w = 0;
-        measured.lineWidths.push_back(float(w));
-        measured.widest = std::max(measured.widest, float(w));
+        if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0.0f;
+        return float(w);
+    };
+    // A label shows its text up to the first NUL.
+    MeasuredText measured;
+    measured.lines = engine::Label::breakLines(text.c_str(), slot.width, measure);
+    measured.lineSkip = slot.lineHeight > 0 ? slot.lineHeight : float(TTF_FontLineSkip(font));
+    measured.height = measured.lineSkip * float(measured.lines.size());
+    for (const std::string& line : measured.lines) {
+        measured.lineWidths.push_back(measure(line));
+        measured.widest = std::max(measured.widest, measured.lineWidths.back());
     }
     if (slot.rotation != 0) measured.inkBoxes = inkBoxes(font, measured, slot.width);
     return measured;

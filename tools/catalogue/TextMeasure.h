@@ -1,6 +1,6 @@
-// TextMeasure: a catalogue text laid out by the same label the game makes for it (the game's
-// label factory and the engine's line breaking), with the width of every line measured in the
-// game's font.
+// TextMeasure: a catalogue text laid out as the game's labels lay it out: the engine's line
+// breaking, measured in the game's font at the label's pixel size, one line skip (or the
+// label's own line height) per line.
 #pragma once
 
 #include "TextSlot.h"
@@ -13,7 +13,7 @@
 namespace catalogue {
 
 struct MeasuredText {
-    std::vector<std::string> lines; ///< the label's lines after breaking
+    std::vector<std::string> lines; ///< the lines after breaking
     float height = 0;               ///< height the lines take, design units
     std::vector<float> lineWidths;  ///< width of every line, design units
     float widest = 0;               ///< width of the widest line, design units
