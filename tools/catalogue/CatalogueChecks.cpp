@@ -119,6 +119,9 @@ private:
     void checkText(int s, int q, const char* field, const std::string& text) {
         const std::string name = std::string("\"") + field + "\"";
         if (text.empty()) return add(s, q, name + " is empty");
+        if (text.find('\0') != std::string::npos)
+            return add(s, q,
+                       name + " holds a NUL character; the game shows only what comes before it");
         if (!font_) return;
         const std::optional<std::vector<char32_t>> missing = missingGlyphs(font_, text);
         if (!missing) return add(s, q, name + " is not valid UTF-8");

@@ -189,11 +189,16 @@ bool renderContactSheet(const std::vector<StageManager::StageData>& stages,
                         const Problems& problems, const std::string& title,
                         const std::string& outPath, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    engine::RefPtr<Node> sheet(Node::create());
     std::size_t columns = 1;
     for (const auto& stage : stages)
         columns = std::max(columns, stage.sections.size());
     const float width = kMargin * 2 + float(columns) * kCellWidth + float(columns - 1) * kMargin;
+    if (width > kMaxSide) {
+        error =
+            "the sheet would be " + std::to_string(int(width)) + " pixels wide, too wide to draw";
+        return false;
+    }
+    engine::RefPtr<Node> sheet(Node::create());
 
     // Rows top-down: the sheet's title and catalogue-wide problems, then one row per stage
     // with its own problems under the stage's title.

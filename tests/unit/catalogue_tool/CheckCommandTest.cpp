@@ -135,6 +135,9 @@ TEST_F(CheckCommand, EachBrokenCatalogueGivesItsOneLine) {
         // Characters the font has.
         {"symbol outside the font", [](V& c) { set(question(c, 1), "hint", str("ハート\u2661")); },
          "stage 1 question 2: \"hint\" has characters the font lacks: U+2661 (♡)"},
+        {"NUL inside", [](V& c) { set(question(c, 1), "answer", str(std::string("前\0後", 7))); },
+         "stage 1 question 2: \"answer\" holds a NUL character; the game shows only what comes "
+         "before it"},
         {"not UTF-8", [](V& c) { set(question(c, 0), "question", str("abc\xff")); },
          "stage 1 question 1: \"question\" is not valid UTF-8"},
 
