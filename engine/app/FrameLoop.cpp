@@ -23,6 +23,17 @@ bool offscreenVideoDriver() {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
+/// `size` scaled down (never up) so that it fits the first display's usable area with a
+/// margin for the window's decorations.
+Size fittedToDisplay(Size size) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return size;
+    const float room = 0.92f;
+    const float scale =
+        std::min({1.0f, usable.w * room / size.width, usable.h * room / size.height});
+    return Size(std::floor(size.width * scale), std::floor(size.height * scale));
+}
+
 } // namespace
 
 FrameLoop::FrameLoop(Options options) : options_(std::move(options)) {}
@@ -62,6 +73,7 @@ bool FrameLoop::createOutput() {
     // Touches are handled as touches; mouse events made up from them would double them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (options_.fitToDisplay) options_.frameSize = fittedToDisplay(options_.frameSize);
     const int w = std::max(1, int(std::lround(options_.frameSize.width)));
     const int h = std::max(1, int(std::lround(options_.frameSize.height)));
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,

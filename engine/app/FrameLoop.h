@@ -34,6 +34,9 @@ public:
         bool headless = false;
         /// Window or surface size in pixels.
         Size frameSize{640, 1136};
+        /// Windowed only: shrink the window, keeping its shape, until it fits on the screen
+        /// (the usable area of the first display, less a small margin).
+        bool fitToDisplay = false;
         std::string title = "Velvane";
         /// Stop after this many frames; 0 = no limit.
         unsigned long maxFrames = 0;

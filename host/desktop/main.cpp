@@ -162,6 +162,7 @@ int main(int argc, char** argv) {
     engine::FrameLoop::Options loopOptions;
     loopOptions.headless = options.headless;
     if (options.frame) loopOptions.frameSize = *options.frame;
+    loopOptions.fitToDisplay = !options.headless && !options.frame;
     if (options.frames)
         loopOptions.maxFrames = *options.frames;
     else if (options.headless && script.empty())
