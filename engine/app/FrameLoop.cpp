@@ -2,6 +2,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Director.h"
+#include "engine/core/Redraw.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Renderer.h"
 
@@ -96,6 +97,7 @@ int FrameLoop::run(Application& app) {
     director->getView().setFrameSize(renderer_->getFrameSize());
     director->setRenderer(renderer_.get());
     director->setOverlay(&FrameLoop::drawOverlay, this);
+    director->setRenderOnDemand(options_.renderOnDemand);
     if (!app.applicationDidFinishLaunching()) {
         Log::print("launching failed");
         return 1;
@@ -116,6 +118,7 @@ int FrameLoop::run(Application& app) {
         }
         last = frameStart;
         director = Director::getInstance();
+        director->setRenderOnDemand(options_.renderOnDemand); // the game may install its own
         director->mainLoop(dt);
         ++frames_;
         if (afterFrame_) afterFrame_(*this);
@@ -181,10 +184,18 @@ void FrameLoop::handleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             resizeFrame();
+            Redraw::request();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            Redraw::request(); // the window lost what was presented
             break;
         default:
             break;
         }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        Redraw::request(); // the frame texture's pixels are gone
         break;
     case SDL_APP_DIDENTERBACKGROUND:
         enterBackground();
@@ -235,6 +246,7 @@ void FrameLoop::handleEvent(const SDL_Event& event) {
 }
 
 void FrameLoop::touch(TouchPhase phase, int id, Vec2 location) {
+    Redraw::request();
     Director* director = Director::getInstance();
     EventDispatcher& dispatcher = director->getEventDispatcher();
     auto found = touches_.find(id);
@@ -288,6 +300,7 @@ void FrameLoop::enterBackground() {
 void FrameLoop::enterForeground() {
     if (!background_ || !app_) return;
     background_ = false;
+    Redraw::request();
     app_->applicationWillEnterForeground();
 }
 

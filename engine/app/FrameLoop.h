@@ -9,7 +9,9 @@
 // SDL mouse and touch events become touches in design coordinates, fed to the director's
 // event dispatcher (ignored while a transition runs). Minimising and restoring the window call
 // the application's background and foreground hooks. Windowed frames are paced to the view's
-// frame interval; headless frames step a fixed 1/60 s as fast as they can.
+// frame interval; headless frames step a fixed 1/60 s as fast as they can. Unless told
+// otherwise, a frame in which nothing changed runs the hooks but is not drawn (the director
+// renders on demand); touches, exposing and resizing the window make the next frame draw.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -40,6 +42,9 @@ public:
         std::string title = "Velvane";
         /// Stop after this many frames; 0 = no limit.
         unsigned long maxFrames = 0;
+        /// Draw only frames in which something changed (the director's render on demand);
+        /// false draws every frame.
+        bool renderOnDemand = true;
     };
 
     enum class TouchPhase { Began, Moved, Ended, Cancelled };

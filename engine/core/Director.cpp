@@ -45,7 +45,9 @@ void Director::destroyInstance() {
 
 Director::Director()
     : scheduler_(std::make_unique<Scheduler>()), actions_(std::make_unique<ActionManager>()),
-      dispatcher_(std::make_unique<EventDispatcher>()) {}
+      dispatcher_(std::make_unique<EventDispatcher>()) {
+    Redraw::request();
+}
 
 Director::~Director() {
     releaseScenes();
@@ -122,6 +124,7 @@ void Director::switchToNextScene() {
         if (incoming) incoming->release();
         return;
     }
+    Redraw::request();
     // Touches in progress belong to the scene that is leaving.
     dispatcher_->cancelAllTouches();
 
@@ -162,6 +165,7 @@ void Director::transitionFinished(FadeTransition* transition) {
 }
 
 void Director::releaseScenes() {
+    Redraw::request();
     if (next_) {
         next_->release();
         next_ = nullptr;
@@ -195,14 +199,26 @@ void Director::mainLoop(float dt) {
     if (next_) switchToNextScene();
     scheduler_->tick(dt);
     actions_->update(dt);
-    if (renderer_) {
-        renderer_->beginFrame(view_);
-        if (running_) running_->visit(*renderer_, Transform::identity());
-        if (overlay_) overlay_(*renderer_, overlayContext_);
-        renderer_->endFrame();
-    }
+    // A transition's cover fades with time alone, so it draws every frame.
+    if (!renderOnDemand_ || Redraw::isPending() || isInTransition()) drawFrame();
     AutoreleasePool::drain();
     ++frames_;
+}
+
+void Director::setRenderer(Renderer* renderer) {
+    renderer_ = renderer;
+    Redraw::request();
+}
+
+void Director::drawFrame() {
+    if (!renderer_) return;
+    renderer_->beginFrame(view_);
+    if (running_) running_->visit(*renderer_, Transform::identity());
+    if (overlay_) overlay_(*renderer_, overlayContext_);
+    renderer_->endFrame();
+    // Setters called while drawing (labels laid out, overlay labels placed) are in this frame.
+    Redraw::drawn();
+    ++drawnFrames_;
 }
 
 } // namespace engine

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Redraw.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/View.h"
 
@@ -57,14 +58,24 @@ public:
     EventDispatcher& getEventDispatcher() { return *dispatcher_; }
     View& getView() { return view_; }
     /// The renderer frames are drawn with; null draws nothing (logic-only tests).
-    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    void setRenderer(Renderer* renderer);
     Renderer* getRenderer() const { return renderer_; }
 
     // ---- Frame loop --------------------------------------------------------------------------
     /// One frame: switch to the next scene if one is pending, run the main-thread queue,
     /// scheduled hooks and actions for dt seconds, draw the running scene, drain the
-    /// autorelease pool. Does nothing while the animation is stopped.
+    /// autorelease pool. Does nothing while the animation is stopped. When rendering on
+    /// demand the drawing is skipped while nothing changed (see Redraw): the last frame
+    /// stays in the renderer's target.
     void mainLoop(float dt);
+    /// Draws the running scene and the overlay now, without stepping time (a screenshot of
+    /// exactly the current state). Nothing happens without a renderer.
+    void drawFrame();
+    /// On (the default): frames are drawn only when something changed. Off: every frame.
+    void setRenderOnDemand(bool onDemand) { renderOnDemand_ = onDemand; }
+    bool isRenderingOnDemand() const { return renderOnDemand_; }
+    /// Frames actually drawn since the start (at most getTotalFrames()).
+    unsigned long getDrawnFrames() const { return drawnFrames_; }
     /// Frames run since the start (counts frames that ran while animating).
     unsigned long getTotalFrames() const { return frames_; }
     void stopAnimation() { animating_ = false; }
@@ -75,6 +86,7 @@ public:
     void setOverlay(OverlayDraw draw, void* context) {
         overlay_ = draw;
         overlayContext_ = context;
+        Redraw::request();
     }
 
 protected:
@@ -105,7 +117,9 @@ private:
     void* overlayContext_ = nullptr;
     bool animating_ = true;
     bool ended_ = false;
+    bool renderOnDemand_ = true;
     unsigned long frames_ = 0;
+    unsigned long drawnFrames_ = 0;
 };
 
 } // namespace engine

@@ -41,41 +41,49 @@ Node::~Node() {
 // ---- Transform -------------------------------------------------------------------------------
 
 void Node::setPosition(Vec2 position) {
+    if (position_ == position) return;
     position_ = position;
     markTransformDirty();
 }
 
 void Node::setAnchorPoint(Vec2 anchor) {
+    if (anchor_ == anchor) return;
     anchor_ = anchor;
     markTransformDirty();
 }
 
 void Node::setAnchorAffectsPosition(bool affects) {
+    if (anchorAffectsPosition_ == affects) return;
     anchorAffectsPosition_ = affects;
     markTransformDirty();
 }
 
 void Node::setContentSize(Size size) {
+    if (contentSize_ == size) return;
     contentSize_ = size;
     markTransformDirty();
 }
 
 void Node::setScale(float scale) {
+    if (scaleX_ == scale && scaleY_ == scale) return;
     scaleX_ = scaleY_ = scale;
     markTransformDirty();
 }
 
 void Node::setScaleX(float scale) {
+    if (scaleX_ == scale) return;
     scaleX_ = scale;
     markTransformDirty();
 }
 
 void Node::setScaleY(float scale) {
+    if (scaleY_ == scale) return;
     scaleY_ = scale;
     markTransformDirty();
 }
 
 void Node::setRotation(float degrees) {
+    if (rotation_ == degrees) return;
     rotation_ = degrees;
     markTransformDirty();
 }
@@ -170,6 +178,7 @@ void Node::addChild(Node* child, int localZOrder) {
     child->orderOfArrival_ = nextOrderOfArrival++;
     children_.push_back(child);
     childrenDirty_ = true;
+    Redraw::request();
     if (running_) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
@@ -180,6 +189,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
     children_.erase(it);
+    Redraw::request();
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
@@ -219,6 +229,7 @@ void Node::setLocalZOrder(int z) {
     if (localZOrder_ == z) return;
     localZOrder_ = z;
     if (parent_) parent_->childrenDirty_ = true;
+    Redraw::request();
 }
 
 void Node::sortChildren() {

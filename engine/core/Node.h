@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/Redraw.h"
 #include "engine/core/Ref.h"
 
 #include <cstdint>
@@ -65,14 +66,26 @@ public:
     float getRotation() const { return rotation_; }
 
     // ---- Appearance --------------------------------------------------------------------------
-    void setVisible(bool visible) { visible_ = visible; }
+    void setVisible(bool visible) {
+        if (visible_ == visible) return;
+        visible_ = visible;
+        Redraw::request();
+    }
     bool isVisible() const { return visible_; }
     /// Own opacity 0..255; what is drawn is the product with every ancestor's opacity.
-    void setOpacity(std::uint8_t opacity) { opacity_ = opacity; }
+    void setOpacity(std::uint8_t opacity) {
+        if (opacity_ == opacity) return;
+        opacity_ = opacity;
+        Redraw::request();
+    }
     std::uint8_t getOpacity() const { return opacity_; }
     /// Opacity after cascading from the ancestors (0..255).
     std::uint8_t getDisplayedOpacity() const;
-    void setColor(Color3B color) { color_ = color; }
+    void setColor(Color3B color) {
+        if (color_ == color) return;
+        color_ = color;
+        Redraw::request();
+    }
     Color3B getColor() const { return color_; }
 
     // ---- Identity ----------------------------------------------------------------------------
@@ -189,7 +202,10 @@ protected:
     mutable bool transformDirty_ = true;
     std::uint64_t updateHookId_ = 0; ///< Scheduler id of the update hook, 0 when none.
 
-    void markTransformDirty() { transformDirty_ = true; }
+    void markTransformDirty() {
+        transformDirty_ = true;
+        Redraw::request();
+    }
 
 private:
     void detachChild(Node* child, bool cleanup);

@@ -1,15 +1,19 @@
 #include "engine/core/View.h"
 
+#include "engine/core/Redraw.h"
+
 #include <algorithm>
 
 namespace engine {
 
 void View::setFrameSize(Size pixels) {
+    if (frame_ != pixels) Redraw::request();
     frame_ = pixels;
     update();
 }
 
 void View::setDesignResolutionSize(Size design) {
+    if (design_ != design) Redraw::request();
     design_ = design;
     update();
 }

@@ -1,5 +1,6 @@
 #include "engine/render/Label.h"
 
+#include "engine/core/Redraw.h"
 #include "engine/platform/Log.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/HitTest.h"
@@ -94,6 +95,7 @@ void Label::setAlignment(TextHAlign h, TextVAlign v) {
     hAlign_ = h;
     vAlign_ = v;
     textureDirty_ = true;
+    Redraw::request();
 }
 
 void Label::setWrapWidth(float width) {
@@ -121,6 +123,7 @@ const std::vector<std::string>& Label::getLines() {
 
 void Label::layout() {
     textureDirty_ = true;
+    Redraw::request();
     TTF_Font* font = FontCache::get(fontPath_, pixelSize(fontSize_));
     if (!font) {
         lines_.clear();

@@ -1,5 +1,6 @@
 #include "engine/render/ParticleEffect.h"
 
+#include "engine/core/Redraw.h"
 #include "engine/render/ParticleFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -64,6 +65,7 @@ ParticleEffect::~ParticleEffect() {
 }
 
 void ParticleEffect::resetSystem() {
+    if (!particles_.empty()) Redraw::request();
     particles_.clear();
     active_ = true;
     elapsed_ = 0;
@@ -136,6 +138,8 @@ void ParticleEffect::update(float dt) {
         elapsed_ += dt;
         if (s.duration >= 0 && elapsed_ >= s.duration) stopSystem();
     }
+    // Live particles move every frame (and the last one to die must be wiped).
+    if (!particles_.empty()) Redraw::request();
     for (std::size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.age += dt;

@@ -1,5 +1,6 @@
 #include "engine/render/Sprite.h"
 
+#include "engine/core/Redraw.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
@@ -46,6 +47,7 @@ bool Sprite::setImage(const std::string& path) {
     texture_ = texture;
     path_ = path;
     setContentSize(texture->getSize());
+    Redraw::request();
     return true;
 }
 

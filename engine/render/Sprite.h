@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Node.h"
+#include "engine/core/Redraw.h"
 
 #include <string>
 
@@ -23,7 +24,11 @@ public:
     bool setImage(const std::string& path) override;
     std::string getImagePath() const override { return path_; }
     Texture* getTexture() const { return texture_; }
-    void setFlippedX(bool flipped) { flippedX_ = flipped; }
+    void setFlippedX(bool flipped) {
+        if (flippedX_ == flipped) return;
+        flippedX_ = flipped;
+        Redraw::request();
+    }
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "Platform/NativeManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/Redraw.h"
 #include "host/desktop/HostOverlay.h"
 
 #include <cmath>
@@ -65,7 +66,10 @@ void DesktopHost::defineMethods(engine::TableHostBridge& bridge) {
         std::string name = method;
         bridge.define(name, signature, [this, name, then](const std::vector<HostArg>& args) {
             record(name, args);
-            if (then) then(args);
+            if (then) {
+                then(args);
+                engine::Redraw::request(); // the panels on screen may have changed
+            }
         });
     };
     define("setupRectangle", "(I)V", [this](const auto& args) {
@@ -217,11 +221,13 @@ int DesktopHost::videoSecondsLeft() const {
 void DesktopHost::openModal(Modal modal) {
     // A touch the game holds when a modal opens stays the game's until it ends.
     modals_.push_back(std::move(modal));
+    engine::Redraw::request();
 }
 
 void DesktopHost::closeModal(std::size_t index) {
     if (index >= modals_.size()) return;
     modals_.erase(modals_.begin() + static_cast<std::ptrdiff_t>(index));
+    engine::Redraw::request();
     if (press_ && press_->modal == index)
         press_.reset();
     else if (press_ && press_->modal > index)
@@ -258,7 +264,10 @@ void DesktopHost::update(float dt) {
     for (std::size_t i = 0; i < modals_.size(); ++i) {
         Modal& modal = modals_[i];
         if (modal.kind != Kind::Video) continue;
+        const float shownBefore = std::ceil(std::max(0.0f, modal.secondsLeft));
         modal.secondsLeft -= dt;
+        // The panel shows whole seconds left.
+        if (std::ceil(std::max(0.0f, modal.secondsLeft)) != shownBefore) engine::Redraw::request();
         // A small tolerance: 300 frames of 1/60 s add up to a hair under 5 s in floats.
         if (modal.secondsLeft <= 1e-4f) {
             closeModal(i);

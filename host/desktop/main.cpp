@@ -167,6 +167,10 @@ int main(int argc, char** argv) {
         loopOptions.maxFrames = *options.frames;
     else if (options.headless && script.empty())
         loopOptions.maxFrames = kDefaultHeadlessFrames;
+    // Game time moves by frames, and headless frames run as fast as they can: a headless run
+    // draws every frame so that frames keep their cost in wall time and replies from worker
+    // threads (the app-info fetch) still arrive within the frames a script waits.
+    loopOptions.renderOnDemand = !options.headless;
     engine::FrameLoop loop(loopOptions);
     loop.setOverlay([&desktopHost](engine::Renderer& renderer) { desktopHost.draw(renderer); });
     loop.setTouchFilter(
@@ -183,6 +187,9 @@ int main(int argc, char** argv) {
         environment.saveShot = [&loop, &options](const std::string& name, std::string& why) {
             const std::string path = (fs::path(options.shots) / (name + ".png")).string();
             engine::Renderer* renderer = loop.getRenderer();
+            // Frames where nothing changed are not drawn: draw the current state for the shot.
+            if (engine::Director* director = engine::Director::getLiveInstance())
+                director->drawFrame();
             if (renderer && renderer->saveScreenshot(path)) return true;
             why = "cannot write " + path;
             return false;

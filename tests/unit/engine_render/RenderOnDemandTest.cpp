@@ -1,0 +1,211 @@
+// Render on demand: a frame in which nothing changed is not drawn and the last picture stays;
+// every kind of change (setters, children, images, text, actions, particles, transitions,
+// touches, the overlay) makes the next frame draw, and shows in its pixels.
+#include "RenderTestSupport.h"
+
+#include "engine/app/Application.h"
+#include "engine/app/FrameLoop.h"
+#include "engine/core/Actions.h"
+#include "engine/core/FadeTransition.h"
+#include "engine/core/Redraw.h"
+#include "engine/render/Label.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/Sprite.h"
+
+#include <functional>
+
+namespace render_test {
+namespace {
+
+using engine::Director;
+using engine::Sprite;
+
+class RenderOnDemandTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        writeImage("white.png", 40, 40, kWhite);
+        writeImage("green.png", 40, 40, kGreen);
+        sprite_ = Sprite::create("white.png");
+        ASSERT_TRUE(sprite_);
+        sprite_->setPosition(50, 50);
+        scene_->addChild(sprite_);
+        frame();
+    }
+
+    unsigned long drawn() const { return Director::getInstance()->getDrawnFrames(); }
+
+    /// Frames run, and how many of them were drawn.
+    unsigned long drawnOver(int frames) {
+        const unsigned long before = drawn();
+        for (int i = 0; i < frames; ++i)
+            frame();
+        return drawn() - before;
+    }
+
+    Sprite* sprite_ = nullptr;
+};
+
+TEST_F(RenderOnDemandTest, UnchangedFramesAreNotDrawnAndKeepTheLastPicture) {
+    EXPECT_EQ(drawnOver(5), 0u);
+    expectPixel({50, 50}, kWhite);
+    expectPixel({150, 150}, kBlack);
+    // Setting what is already set changes nothing.
+    sprite_->setPosition(50, 50);
+    sprite_->setVisible(true);
+    sprite_->setOpacity(255);
+    sprite_->setColor(engine::Color3B::WHITE);
+    sprite_->setScale(1);
+    sprite_->setRotation(0);
+    EXPECT_EQ(drawnOver(3), 0u);
+    // Each frame still steps time.
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), driver_.framesRun());
+}
+
+TEST_F(RenderOnDemandTest, EveryKindOfChangeDrawsOneFrameThatShowsIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        Vec2 at;
+        Color4B expected;
+    };
+    const std::vector<Case> cases = {
+        {"moved", [this] { sprite_->setPosition(150, 150); }, {150, 150}, kWhite},
+        {"hidden", [this] { sprite_->setVisible(false); }, {50, 50}, kBlack},
+        {"transparent", [this] { sprite_->setOpacity(0); }, {50, 50}, kBlack},
+        {"tinted",
+         [this] {
+             sprite_->setColor({0, 0, 255});
+         },
+         {50, 50},
+         kBlue},
+        {"scaled", [this] { sprite_->setScale(3); }, {95, 50}, kWhite},
+        {"new image", [this] { sprite_->setImage("green.png"); }, {50, 50}, kGreen},
+        {"removed", [this] { sprite_->removeFromParent(); }, {50, 50}, kBlack},
+        {"child added",
+         [this] {
+             Sprite* green = Sprite::create("green.png");
+             green->setPosition(150, 50);
+             scene_->addChild(green);
+         },
+         {150, 50},
+         kGreen},
+        {"brought forward",
+         [this] {
+             Sprite* green = Sprite::create("green.png");
+             green->setPosition(50, 50);
+             scene_->addChild(green);
+             frame();
+             sprite_->setLocalZOrder(1);
+         },
+         {50, 50},
+         kWhite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene_->removeAllChildren();
+        sprite_ = Sprite::create("white.png");
+        sprite_->setPosition(50, 50);
+        scene_->addChild(sprite_);
+        frame();
+        ASSERT_EQ(drawnOver(2), 0u);
+        c.change();
+        EXPECT_EQ(drawnOver(3), 1u);
+        expectPixel(c.at, c.expected);
+    }
+}
+
+TEST_F(RenderOnDemandTest, NewTextIsDrawn) {
+    engine::Label* label = engine::Label::create("A", testFontPath(), 30);
+    ASSERT_TRUE(label);
+    label->setPosition(150, 150);
+    scene_->addChild(label);
+    EXPECT_EQ(drawnOver(3), 1u);
+    label->setString("A");
+    EXPECT_EQ(drawnOver(2), 0u);
+    label->setString("AB");
+    EXPECT_EQ(drawnOver(2), 1u);
+}
+
+TEST_F(RenderOnDemandTest, RunningActionsAndLiveParticlesDrawEveryFrameUntilTheyEnd) {
+    sprite_->runAction(engine::MoveTo::create(0.1f, Vec2(110, 50)));
+    EXPECT_EQ(drawnOver(6), 6u);
+    EXPECT_EQ(drawnOver(10), 0u) << "the move ended at 6 frames";
+    expectPixel({110, 50}, kWhite);
+
+    writeImage("dot.png", 4, 4, kRed);
+    writeFile("burst.plist",
+              "<plist><dict><key>maxParticles</key><real>10</real><key>duration</key><real>0.05"
+              "</real><key>particleLifespan</key><real>0.2</real><key>startParticleSize</key>"
+              "<real>4</real><key>textureFileName</key><string>dot.png</string></dict></plist>");
+    engine::ParticleEffect* burst = engine::ParticleEffect::create("burst.plist");
+    ASSERT_TRUE(burst);
+    burst->setPosition(150, 150);
+    scene_->addChild(burst);
+    const unsigned long whileAlive = drawnOver(20);
+    EXPECT_GE(whileAlive, 12u);
+    EXPECT_LE(whileAlive, 20u);
+    EXPECT_EQ(burst->getParticleCount(), 0u);
+    EXPECT_EQ(drawnOver(5), 0u);
+    expectPixel({150, 150}, kBlack); // the last particle was wiped
+}
+
+TEST_F(RenderOnDemandTest, TransitionsDrawEveryFrame) {
+    engine::Scene* next = engine::Scene::create();
+    Director::getInstance()->replaceScene(engine::FadeTransition::create(0.2f, next));
+    EXPECT_GE(drawnOver(12), 12u);
+    EXPECT_EQ(drawnOver(4), 1u) << "the incoming scene takes over, then rests";
+}
+
+TEST_F(RenderOnDemandTest, DrawFrameShowsTheStateAtOnceAndOffDrawsEveryFrame) {
+    sprite_->setVisible(false);
+    expectPixel({50, 50}, kWhite); // not drawn yet
+    Director::getInstance()->drawFrame();
+    expectPixel({50, 50}, kBlack);
+    EXPECT_EQ(drawnOver(2), 0u) << "drawFrame drew what was asked";
+
+    Director::getInstance()->setRenderOnDemand(false);
+    EXPECT_EQ(drawnOver(4), 4u);
+}
+
+// ---- The frame loop ---------------------------------------------------------------------------
+
+class StillApp : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        Director::getInstance()->runWithScene(engine::Scene::create());
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+TEST(RenderOnDemandLoop, TouchesAndTheOverlayDrawTheNextFrameHooksRunEveryFrame) {
+    Director::destroyInstance();
+    for (const bool onDemand : {true, false}) {
+        SCOPED_TRACE(onDemand ? "on demand" : "every frame");
+        StillApp app;
+        engine::FrameLoop::Options options;
+        options.headless = true;
+        options.frameSize = {64, 64};
+        options.maxFrames = 30;
+        options.renderOnDemand = onDemand;
+        engine::FrameLoop loop(options);
+        int overlayDraws = 0, hooks = 0;
+        loop.setOverlay([&overlayDraws](engine::Renderer&) { ++overlayDraws; });
+        loop.setBeforeFrame([&hooks](engine::FrameLoop& l) {
+            ++hooks;
+            if (l.getFrameCount() == 10) l.touch(engine::FrameLoop::TouchPhase::Began, 0, {5, 5});
+            if (l.getFrameCount() == 20) engine::Redraw::request(); // the host's panels changed
+        });
+        EXPECT_EQ(loop.run(app), 0);
+        EXPECT_EQ(hooks, 30);
+        // The first frame (the scene starts), the touch's frame and the overlay's frame.
+        EXPECT_EQ(overlayDraws, onDemand ? 3 : 30);
+        EXPECT_EQ(Director::getInstance()->getDrawnFrames(), onDemand ? 3u : 30u);
+        Director::destroyInstance();
+    }
+}
+
+} // namespace
+} // namespace render_test
