@@ -73,6 +73,8 @@ public:
     /// Draws above the running scene every frame.
     void setOverlay(OverlayHook hook);
     void setTouchFilter(TouchFilter filter) { touchFilter_ = std::move(filter); }
+    /// Changes Options::renderOnDemand from the next frame on.
+    void setRenderOnDemand(bool onDemand) { options_.renderOnDemand = onDemand; }
 
     /// Frames run so far (every pass of the loop, also while in the background).
     unsigned long getFrameCount() const { return frames_; }

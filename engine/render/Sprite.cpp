@@ -42,10 +42,14 @@ bool Sprite::initWithFile(const std::string& imagePath) {
 bool Sprite::setImage(const std::string& path) {
     Texture* texture = TextureCache::getInstance().get(path);
     if (!texture) return false;
+    path_ = path;
+    if (texture == texture_) {
+        setContentSize(texture->getSize()); // the same picture: drawn again only if resized
+        return true;
+    }
     texture->retain();
     if (texture_) texture_->release();
     texture_ = texture;
-    path_ = path;
     setContentSize(texture->getSize());
     Redraw::request();
     return true;

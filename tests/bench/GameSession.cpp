@@ -1,0 +1,101 @@
+#include "GameSession.h"
+
+#include "Data/StageManager.h"
+#include "Platform/AppDelegate.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/AudioPlayer.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/NativeAdKit.h"
+#include "engine/platform/Random.h"
+#include "engine/render/Button.h"
+#include "host/desktop/DesktopHost.h"
+#include "host/desktop/NativeAdKitStandIn.h"
+#include "host/desktop/SceneQuery.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace bench {
+
+GameSession::GameSession() {
+    char pattern[] = "/tmp/velvane-bench-XXXXXX";
+    if (mkdtemp(pattern)) folder_ = pattern;
+    engine::Files& files = engine::Files::getInstance();
+    files.clearSearchPaths();
+    files.setAssetRoot(std::string(VELVANE_SOURCE_DIR) + "/assets");
+    files.setWritablePath(folder_.string());
+    engine::KeyValueStore::open((folder_ / "store.sqlite").string());
+    engine::Random::seed(1);
+    engine::AudioPlayer::install(std::make_unique<engine::RecordingAudioPlayer>());
+    engine::NativeAdKit::install(std::make_unique<NativeAdKitStandIn>());
+    app_ = std::make_unique<AppDelegate>(); // installs the game's director
+    host_ = std::make_unique<host::DesktopHost>();
+    host_->install();
+}
+
+GameSession::~GameSession() {
+    engine::Director::destroyInstance();
+    host_.reset();
+    app_.reset();
+    engine::KeyValueStore::close();
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+}
+
+bool GameSession::lastScreenIs(const std::string& name) const {
+    const auto screens = host_->callsTo("sendScreen");
+    if (screens.empty() || screens.back().args.empty()) return false;
+    const auto* text = std::get_if<std::string>(&screens.back().args.front());
+    return text && *text == name;
+}
+
+std::string generatedCatalogue(int stages, int sections) {
+    std::string json = "[";
+    char buffer[512];
+    for (int s = 1; s <= stages; ++s) {
+        std::snprintf(buffer, sizeof buffer,
+                      "%s{\"stageId\": %d, \"stageName\": \"生成されたステージ %d\", "
+                      "\"illust\": \"stage%02d.png\", \"section\": [",
+                      s > 1 ? ", " : "", s, s, (s - 1) % 10 + 1);
+        json += buffer;
+        for (int q = 1; q <= sections; ++q) {
+            std::snprintf(buffer, sizeof buffer,
+                          "%s{\"sectionId\": %d, \"sectionName\": \"問題 %d-%d\", "
+                          "\"question\": \"部屋の中にあるはずのない物はどれ？\", "
+                          "\"answer\": \"棚の上の時計。昨日まではなかった。\", "
+                          "\"answer_image\": \"answer%02d_%02d.png\", "
+                          "\"hint\": \"上の方をよく見て\", \"answer_x\": %d, \"answer_y\": %d, "
+                          "\"answer_w\": 120, \"answer_h\": 120}",
+                          q > 1 ? ", " : "", q, s, q, (s - 1) % 10 + 1, (q - 1) % 6 + 1,
+                          100 + 40 * (q % 10), 150 + 30 * (q % 10));
+            json += buffer;
+        }
+        json += "]}";
+    }
+    return json + "]";
+}
+
+void storeCatalogue(const std::string& json) {
+    engine::KeyValueStore::getInstance().setString("StageJson", json);
+}
+
+void markCleared(int stages, int sections) {
+    for (int s = 1; s <= stages; ++s)
+        for (int q = 1; q <= sections; ++q)
+            StageManager::setSectionStatus(s, q, StageManager::StageStatus::Clear);
+}
+
+engine::Vec2 worldCentre(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace({size.width / 2, size.height / 2});
+}
+
+engine::Node* touchableButton(const std::string& normalImage) {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene ? host::findTouchableButton(scene, normalImage) : nullptr;
+}
+
+} // namespace bench
