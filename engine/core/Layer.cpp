@@ -1,7 +1,5 @@
 #include "engine/core/Layer.h"
 
-#include "engine/core/Director.h"
-
 namespace engine {
 
 Layer* Layer::create() {
@@ -10,9 +8,7 @@ Layer* Layer::create() {
 
 bool Layer::init() {
     if (!Node::init()) return false;
-    setAnchorAffectsPosition(false);
-    setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::getInstance()->getView().getVisibleSize());
+    fillScreen();
     return true;
 }
 

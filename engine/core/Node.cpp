@@ -336,4 +336,10 @@ void Node::visit(Renderer& renderer, const Transform& parentToWorld) {
         children_[i]->visit(renderer, toWorld);
 }
 
+void Node::fillScreen() {
+    setAnchorAffectsPosition(false);
+    setAnchorPoint({0.5f, 0.5f});
+    setContentSize(Director::getInstance()->getView().getVisibleSize());
+}
+
 } // namespace engine

@@ -206,6 +206,9 @@ protected:
         transformDirty_ = true;
         Redraw::request();
     }
+    /// Makes this node a full-screen container (scenes, layers): the view's visible size,
+    /// centred anchor that does not count for positioning.
+    void fillScreen();
 
 private:
     void detachChild(Node* child, bool cleanup);

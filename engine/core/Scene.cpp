@@ -1,7 +1,5 @@
 #include "engine/core/Scene.h"
 
-#include "engine/core/Director.h"
-
 namespace engine {
 
 Scene* Scene::create() {
@@ -10,9 +8,7 @@ Scene* Scene::create() {
 
 bool Scene::init() {
     if (!Node::init()) return false;
-    setAnchorAffectsPosition(false);
-    setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::getInstance()->getView().getVisibleSize());
+    fillScreen();
     return true;
 }
 
