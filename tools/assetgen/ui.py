@@ -70,16 +70,24 @@ def panels():
     render_svg(svg_doc(640, 1136, ""), "image/play/alpha_bg.png", 640, 1136)
 
 
+# A list row is a file folder: a tab at the top left joined to the body in one outline. The row's
+# number label sits 15 units in from the top-left corner and is about 45 units tall, so the tab
+# reaches from the top edge past the label's bottom and the body's top edge (22 units down)
+# starts only right of the widest label ("QUESTION.00" is about 215 units wide).
+ROW_OUTLINE = ("M4 20 Q4 4 20 4 L242 4 Q252 4 258 10 L268 20 Q270 22 274 22 L580 22 "
+               "Q596 22 596 38 L596 110 Q596 126 580 126 L20 126 Q4 126 4 110 Z")
+
+
 def rows():
-    for name, paper, stripe, tab in (("stage_open", "#fff6f8", ROSE, "#ffd3e2"),
-                                     ("stage_close", "#d9d5dc", "#9a94a0", "#c4bec8")):
-        body = (f'<rect x="8" y="10" width="588" height="118" rx="18" fill="{INK}" opacity="0.3"/>'
-                f'<path d="M4 20 Q4 4 20 4 L170 4 Q182 4 188 14 L194 24 L580 24 Q596 24 596 40 '
-                f'L596 108 Q596 124 580 124 L20 124 Q4 124 4 108 Z" fill="{tab}"/>'
-                f'<rect x="4" y="24" width="592" height="100" rx="16" fill="{paper}" '
-                f'stroke="{stripe}" stroke-width="4"/>'
-                f'<rect x="4" y="24" width="14" height="100" rx="7" fill="{stripe}"/>')
-        render_svg(svg_doc(600, 130, body), f"image/stage/{name}.png", 600, 130)
+    for name, paper, stripe in (("stage_open", "#fff6f8", ROSE),
+                                ("stage_close", "#d9d5dc", "#9a94a0")):
+        defs = f'<clipPath id="row"><path d="{ROW_OUTLINE}"/></clipPath>'
+        body = (f'<path d="{ROW_OUTLINE}" transform="translate(3 3)" fill="{INK}" opacity="0.3"/>'
+                f'<path d="{ROW_OUTLINE}" fill="{paper}"/>'
+                f'<rect x="0" y="0" width="11" height="130" fill="{stripe}" clip-path="url(#row)"/>'
+                f'<path d="{ROW_OUTLINE}" fill="none" stroke="{stripe}" stroke-width="4" '
+                f'stroke-linejoin="round"/>')
+        render_svg(svg_doc(600, 130, body, defs), f"image/stage/{name}.png", 600, 130)
     shackle_closed = 'M18 38 L18 24 Q18 8 32 8 Q46 8 46 24 L46 38'
     shackle_open = 'M18 38 L18 24 Q18 8 32 8 Q46 8 46 24 L46 28'
     for name, shackle, fill, lift in (("lock_close", shackle_closed, "#8a8296", 0),
