@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -25,6 +26,23 @@ std::optional<ImageSize> imageSize(const std::filesystem::path& path) {
     ImageSize size{surface->w, surface->h};
     SDL_FreeSurface(surface);
     return size;
+}
+
+std::optional<Pixels> loadPixels(const std::filesystem::path& path) {
+    SDL_Surface* loaded = IMG_Load(path.string().c_str());
+    if (loaded == nullptr) return std::nullopt;
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (surface == nullptr) return std::nullopt;
+    Pixels pixels{surface->w, surface->h, {}};
+    pixels.rgba.resize(std::size_t(surface->w) * surface->h * 4);
+    const auto* bytes = static_cast<const std::uint8_t*>(surface->pixels);
+    for (int y = 0; y < surface->h; ++y) {
+        std::copy_n(bytes + std::size_t(y) * surface->pitch, std::size_t(surface->w) * 4,
+                    pixels.rgba.begin() + std::size_t(y) * surface->w * 4);
+    }
+    SDL_FreeSurface(surface);
+    return pixels;
 }
 
 std::vector<std::string> manifestPaths() {

@@ -25,6 +25,18 @@ struct ImageSize {
 /// Pixel size of an image decoded with SDL_image; nullopt when it does not decode.
 std::optional<ImageSize> imageSize(const std::filesystem::path& path);
 
+/// An image's pixels as RGBA bytes, row by row from the top.
+struct Pixels {
+    int w = 0;
+    int h = 0;
+    std::vector<std::uint8_t> rgba;
+
+    const std::uint8_t* at(int x, int y) const { return &rgba[(std::size_t(y) * w + x) * 4]; }
+};
+
+/// Pixels of an image decoded with SDL_image; nullopt when it does not decode.
+std::optional<Pixels> loadPixels(const std::filesystem::path& path);
+
 /// Lines of assets/manifest.txt without comments and blank lines.
 std::vector<std::string> manifestPaths();
 
