@@ -17,7 +17,9 @@ from .ui import MARKER_SIZE
 
 SVG_NS = "{http://www.w3.org/2000/svg}"
 WIDTH, HEIGHT = 640, 800
-CLOSEUP_W, CLOSEUP_H = 480, 270
+# The explanation popup hangs the close-up from 300 units above its panel's bottom edge; 250 high
+# leaves it clear of the panel's inner border, which runs about 20 units in.
+CLOSEUP_W, CLOSEUP_H = 480, 250
 ROOT_TAG = re.compile(r"<svg\b[^>]*>")
 
 

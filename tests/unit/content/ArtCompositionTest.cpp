@@ -1,6 +1,7 @@
 // Checks that the drawn parts of images that the screens place relative to each other do not
 // collide: the result overlays' title, mark and close button, the list rows' tab under the
-// number label, and the house ad's picture under the ad kit's two texts. Positions follow from the
+// number label, the explanation panel's frame around the answer close-up, and the house ad's
+// picture under the ad kit's two texts. Positions follow from the
 // image sizes, so an image's box may overlap another's; what must stay apart is what is actually
 // drawn (pixels that are not transparent).
 #include "ContentFiles.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -138,6 +140,30 @@ TEST_F(ArtComposition, RowNumberLabelSpaceIsPlainPaper) {
             << "an edge of the row runs under the number label";
         EXPECT_GT(pixels->at(kLeft, kTop)[3], 250) << "the number label sits on transparent space";
     }
+}
+
+// The explanation popup hangs each answer close-up, centred, from 300 units above its panel's
+// bottom edge; the close-up with a margin all round must lie on the panel's plain inside, so the
+// frame and its dotted lining stay visible around it.
+TEST_F(ArtComposition, AnswerCloseUpsLeaveTheExplanationPanelsFrameVisible) {
+    constexpr int kTopAbovePanelBottom = 300, kMargin = 12;
+    auto panel = content::loadPixels(assetsDir() / "image/play/popup_big_bg.png");
+    ASSERT_TRUE(panel);
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(assetsDir() / "image/answer")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        auto size = content::imageSize(entry.path());
+        ASSERT_TRUE(size);
+        ASSERT_LE(size->w + 2 * kMargin, panel->w);
+        ASSERT_LE(size->h + kMargin, kTopAbovePanelBottom);
+        const int left = (panel->w - size->w) / 2, top = panel->h - kTopAbovePanelBottom;
+        EXPECT_EQ(unevenPixels(*panel, left - kMargin, top - kMargin, left + size->w + kMargin,
+                               top + size->h + kMargin),
+                  0)
+            << "the close-up covers or touches the panel's frame";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 60) << "one close-up per question";
 }
 
 // The ad kit writes over the 600 x 400 house-ad picture in black at size 48: the advertising
