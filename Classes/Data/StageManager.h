@@ -63,6 +63,10 @@ public:
     std::vector<SectionData> parseSectionData(picojson::array array,
                                               std::string* problem = nullptr);
 
+    /// Parses `text` and appends its stages; false (and nothing appended) when refused, with
+    /// one log line naming `source` and the first fault. Public for the catalogue's fuzz test.
+    bool loadCatalogue(const std::string& text, const char* source);
+
     /// A copy of the last stage with `stageId`, or an empty record when none has it.
     StageData getStageData(int stageId) const;
     /// The number of questions in the whole catalogue (not of stages).
@@ -82,8 +86,4 @@ public:
     /// Whether the pair names the last question of the last stage: the end of the game. False
     /// when the catalogue is empty or its last stage has no questions.
     bool isLastSection(int stageId, int sectionId) const;
-
-private:
-    /// Parses `text` and appends its stages; false (and nothing appended) when refused.
-    bool loadCatalogue(const std::string& text, const char* source);
 };
