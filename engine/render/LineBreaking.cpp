@@ -18,7 +18,12 @@ struct CodePoint {
     std::size_t offset; ///< First byte in the paragraph.
 };
 
-/// Decodes UTF-8; a malformed byte becomes U+FFFD on its own, so every byte is kept.
+/// Smallest code point that needs 1, 2, 3 or 4 bytes.
+constexpr char32_t kShortest[4] = {0, 0x80, 0x800, 0x10000};
+
+/// Decodes UTF-8; a malformed byte becomes U+FFFD on its own, so every byte is kept. Overlong
+/// forms, surrogates and values past U+10FFFF are malformed too: an overlong space would
+/// otherwise count as a space and be dropped at the end of a line.
 std::vector<CodePoint> decode(const std::string& text) {
     std::vector<CodePoint> out;
     out.reserve(text.size());
@@ -52,6 +57,7 @@ std::vector<CodePoint> decode(const std::string& text) {
             else
                 cp = (cp << 6) | (bytes[i + k] & 0x3F);
         }
+        ok = ok && cp >= kShortest[extra] && (cp < 0xD800 || cp > 0xDFFF) && cp <= 0x10FFFF;
         if (!ok) {
             out.push_back({0xFFFD, i});
             ++i;

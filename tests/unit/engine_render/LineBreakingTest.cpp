@@ -62,6 +62,11 @@ TEST(LineBreakingRules, NoBytesAreLostOrInventedAndMalformedTextIsSafe) {
                     "abc\xe3\x81\x82\xf0\x9f",
                     12),
         std::string("\xe3\x81\x82\x80\x80\xc0", 6),
+        // Overlong forms of a space (two and three bytes) and a surrogate are not characters.
+        "abc\xc0\xa0"
+        "def\xe0\x80\xa0"
+        "ghi\xed\xa0\x80"
+        "jk",
     };
     for (const std::string& text : texts) {
         for (float width : {5.0f, 20.0f, 35.0f, 70.0f}) {
