@@ -2,17 +2,27 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
 
 namespace engine::http {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Transfer {
     std::string body;
     std::size_t cap = 0;
     bool overCap = false;
     const std::atomic<bool>* cancel = nullptr;
+    CURL* curl = nullptr;
+    /// Longest silence allowed once connected.
+    std::chrono::milliseconds readTimeout{0};
+    bool connected = false;
+    curl_off_t received = 0; ///< body bytes at the last progress call
+    Clock::time_point heard; ///< when the connection was made or the last bytes came
+    bool silentTooLong = false;
 };
 
 // The size cap is counted here: libcurl's own file-size limit does not stop a chunked body.
@@ -27,8 +37,31 @@ std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) 
     return bytes;
 }
 
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Transfer*>(user)->cancel->load() ? 1 : 0;
+// libcurl's low-speed limit averages over a window of several seconds: a body that stops
+// after a few bytes went on for five to six seconds more than the limit. The read time-out is
+// counted here instead, from the connection or the last bytes, on the progress calls libcurl
+// makes at least once a second.
+int onProgress(void* user, curl_off_t, curl_off_t receivedNow, curl_off_t, curl_off_t) {
+    Transfer& transfer = *static_cast<Transfer*>(user);
+    if (transfer.cancel->load()) return 1;
+    const Clock::time_point now = Clock::now();
+    if (!transfer.connected) {
+        curl_off_t connectedAfter = 0;
+        if (curl_easy_getinfo(transfer.curl, CURLINFO_CONNECT_TIME_T, &connectedAfter) !=
+                CURLE_OK ||
+            connectedAfter <= 0)
+            return 0; // still connecting: the connect time-out applies
+        transfer.connected = true;
+        transfer.heard = now;
+    }
+    if (receivedNow != transfer.received) {
+        transfer.received = receivedNow;
+        transfer.heard = now;
+        return 0;
+    }
+    if (now - transfer.heard < transfer.readTimeout) return 0;
+    transfer.silentTooLong = true;
+    return 1;
 }
 
 /// Whole seconds for the low-speed window (libcurl counts it in seconds), at least one.
@@ -65,6 +98,8 @@ HttpResponse fetch(const std::string& url, const HttpOptions& options,
     Transfer transfer;
     transfer.cap = options.maxBodyBytes;
     transfer.cancel = &cancel;
+    transfer.curl = c;
+    transfer.readTimeout = std::chrono::milliseconds(wholeSeconds(options.readTimeout) * 1000);
     char errorText[CURL_ERROR_SIZE] = {};
 
     CURLcode set = CURLE_OK;
@@ -104,6 +139,9 @@ HttpResponse fetch(const std::string& url, const HttpOptions& options,
         if (transfer.overCap || result == CURLE_FILESIZE_EXCEEDED)
             return failure("response larger than " + std::to_string(options.maxBodyBytes) +
                            " bytes");
+        if (result == CURLE_ABORTED_BY_CALLBACK && transfer.silentTooLong)
+            return failure("too slow: nothing received for " +
+                           std::to_string(transfer.readTimeout.count() / 1000) + " s");
         if (result == CURLE_ABORTED_BY_CALLBACK) return failure("cancelled");
         return failure(errorText[0] ? errorText : curl_easy_strerror(result));
     }
