@@ -4,6 +4,7 @@
 #include "engine/platform/Log.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -54,6 +55,17 @@ std::string moveAside(const std::string& path) {
     return {};
 }
 
+/// True when `path` exists and this process may read it but not write it.
+bool isReadOnly(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0 &&
+           access(path.c_str(), R_OK) == 0;
+}
+
+KeyValueStore::WriteObserver& writeObserver() {
+    static KeyValueStore::WriteObserver observer;
+    return observer;
+}
+
 /// Why `path` is surely not a database, judged from its first bytes; empty when it may be one
 /// (or is absent or empty). Such a file is moved aside before SQLite opens it: SQLite would
 /// otherwise already have touched a log lying beside it.
@@ -80,11 +92,15 @@ struct KeyValueStore::Impl {
 
     ~Impl() { closeDb(); }
 
-    void closeDb() {
+    void closeStatements() {
         sqlite3_finalize(select);
         sqlite3_finalize(upsert);
         sqlite3_finalize(erase);
         select = upsert = erase = nullptr;
+    }
+
+    void closeDb() {
+        closeStatements();
         if (db) sqlite3_close_v2(db);
         db = nullptr;
     }
@@ -181,6 +197,7 @@ struct KeyValueStore::Impl {
         const fs::path parent = fs::path(file).parent_path();
         if (!parent.empty()) fs::create_directories(parent, ec);
         int code = SQLITE_OK;
+        if (isReadOnly(file)) return openCopy(file);
         std::string problem = headerProblem(file);
         if (problem.empty()) {
             problem = tryOpen(file, code);
@@ -206,6 +223,46 @@ struct KeyValueStore::Impl {
         Log::print("KeyValueStore: %s could not be opened (%s); values are kept in memory for "
                    "this run",
                    file.c_str(), problem.c_str());
+        return false;
+    }
+
+    /// Copies the store file `file` into the fresh in-memory database `db`; the error text, or
+    /// empty when copied.
+    std::string copyFile(const std::string& file) {
+        if (!headerProblem(file).empty()) return "it is not a store";
+        sqlite3* source = nullptr;
+        int code = sqlite3_open_v2(file.c_str(), &source, SQLITE_OPEN_READONLY, nullptr);
+        if (code == SQLITE_OK) {
+            sqlite3_backup* backup = sqlite3_backup_init(db, "main", source, "main");
+            code = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(db);
+            sqlite3_backup_finish(backup);
+            if (code == SQLITE_DONE) code = SQLITE_OK;
+        }
+        std::string problem = code == SQLITE_OK ? "" : sqlite3_errstr(code);
+        sqlite3_close_v2(source);
+        return problem;
+    }
+
+    /// Opens a copy in memory of the read-only store `file` (an empty store when the file does
+    /// not read as one). The file is not moved aside: it was made read-only on purpose, or the
+    /// device is, and it stays as it is. Always false: nothing reaches the file.
+    bool openCopy(const std::string& file) {
+        inMemory = true;
+        int code =
+            sqlite3_open_v2(kMemory, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        std::string problem = code == SQLITE_OK ? copyFile(file) : sqlite3_errstr(code);
+        if (problem.empty()) problem = configure(code); // checks the copy, makes the statements
+        if (!problem.empty()) {
+            closeDb();
+            tryOpen(kMemory, code);
+            Log::print("KeyValueStore: %s is read-only and could not be read (%s); values are "
+                       "kept in memory for this run",
+                       file.c_str(), problem.c_str());
+        } else {
+            Log::print("KeyValueStore: %s is read-only; its values are used and changes are kept "
+                       "in memory for this run",
+                       file.c_str());
+        }
         return false;
     }
 
@@ -253,28 +310,38 @@ struct KeyValueStore::Impl {
         return value;
     }
 
-    /// Runs a write statement whose key is bound first and the rest by `bindRest`.
+    /// Runs a write statement whose key is bound first and the rest by `bindRest`; true once
+    /// it has committed (each statement is its own transaction).
     template <typename BindRest>
-    void write(sqlite3_stmt* statement, const char* what, const std::string& key,
+    bool write(sqlite3_stmt* statement, const char* what, const std::string& key,
                BindRest bindRest) {
-        if (!statement || key.size() > INT_MAX || !bindKey(statement, key)) return;
+        if (!statement || key.size() > INT_MAX || !bindKey(statement, key)) return false;
         int code = bindRest(statement);
         if (code == SQLITE_OK) code = sqlite3_step(statement);
         finish(statement);
-        if (code != SQLITE_DONE) failed(what, code);
+        if (code == SQLITE_DONE) return true;
+        failed(what, code);
+        return false;
+    }
+
+    /// Tells the write observer, if any, of a committed write.
+    void committed(const std::string& key, decltype(Write::value) value) {
+        if (writeObserver()) writeObserver()(Write{key, std::move(value), !inMemory});
     }
 
     void put(const std::string& key, sqlite3_int64 value) {
-        write(upsert, "writing", key,
-              [value](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 2, value); });
+        if (write(upsert, "writing", key,
+                  [value](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 2, value); }))
+            committed(key, static_cast<long long>(value));
     }
 
     void put(const std::string& key, const std::string& value) {
         if (value.size() > INT_MAX) return;
-        write(upsert, "writing", key, [&value](sqlite3_stmt* s) {
-            return sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()),
-                                     SQLITE_TRANSIENT);
-        });
+        if (write(upsert, "writing", key, [&value](sqlite3_stmt* s) {
+                return sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()),
+                                         SQLITE_TRANSIENT);
+            }))
+            committed(key, value);
     }
 };
 
@@ -342,7 +409,12 @@ bool KeyValueStore::hasKey(const std::string& key) {
 }
 
 void KeyValueStore::remove(const std::string& key) {
-    impl_->write(impl_->erase, "removing", key, [](sqlite3_stmt*) { return SQLITE_OK; });
+    if (impl_->write(impl_->erase, "removing", key, [](sqlite3_stmt*) { return SQLITE_OK; }))
+        impl_->committed(key, std::monostate());
+}
+
+void KeyValueStore::setWriteObserver(WriteObserver observer) {
+    writeObserver() = std::move(observer);
 }
 
 const std::string& KeyValueStore::getPath() const {

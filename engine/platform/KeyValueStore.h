@@ -1,11 +1,15 @@
 // KeyValueStore: the persistent bool/int/string store, on SQLite. Every write is its own
 // committed transaction (WAL, synchronous=FULL), so it survives a killed process and power
 // loss; nothing is cached, every get reads the file. A store file that cannot be opened or is
-// corrupt is logged, moved aside (never overwritten) and a fresh store started.
+// corrupt is logged, moved aside (never overwritten) and a fresh store started. A file this
+// process may read but not write is logged and copied into memory: its values show, and what
+// changes lasts for this run only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 
 namespace engine {
 
@@ -19,6 +23,19 @@ public:
     static bool open(const std::string& path);
     /// Closes the shared store (the next use opens it again).
     static void close();
+
+    /// One write that has been committed: the key and the value as stored (an integer, bools
+    /// as 0/1, or text; none when the key was removed). `durable` is false while the store
+    /// lives in memory.
+    struct Write {
+        std::string key;
+        std::variant<std::monostate, long long, std::string> value;
+        bool durable = true;
+    };
+    using WriteObserver = std::function<void(const Write&)>;
+    /// Calls `observer` after every committed write of any store, on the writing thread (an
+    /// empty function stops it). The runner's trace records writes with it.
+    static void setWriteObserver(WriteObserver observer);
 
     /// Absent keys, and values of another type, give the default: a bool is stored as 0/1 and
     /// reads as an int too, text never reads as a number. Use from the main thread.

@@ -37,6 +37,8 @@ std::string defaultDataDir(const std::function<const char*(const char*)>& enviro
 std::string runnerUsage() {
     return "usage: velvane [options]\n"
            "  --headless            render offscreen, a fixed 1/60 s step as fast as it can\n"
+           "  --realtime            headless frames keep real time, 1/60 s each (for servers\n"
+           "                        that take real seconds)\n"
            "  --frame WxH           window or surface size in pixels (headless: 640x1136)\n"
            "  --data-dir DIR        the player's store (default $XDG_DATA_HOME/velvane,\n"
            "                        else ~/.local/share/velvane)\n"
@@ -45,11 +47,14 @@ std::string runnerUsage() {
            "                        (default: the build setting; empty: no server)\n"
            "  --script FILE         JSON Lines of commands to play (press, tap, drag, tap_in,\n"
            "                        wait, frames, host, shot, background, foreground)\n"
-           "  --trace FILE          JSON Lines of every host call, audio call and log line\n"
+           "  --trace FILE          JSON Lines of every host call, audio call, log line and\n"
+           "                        store write\n"
            "  --shots DIR           where the script's shots are written (PNG)\n"
            "  --seed N              seed of the game's random numbers\n"
            "  --frames N            frames of a headless run without a script; else a cap\n"
            "  --ca-file FILE        trust this certificate authority (PEM) for the app info\n"
+           "  --http-read-timeout S abandon a download after S seconds without data (1-3600,\n"
+           "                        default 60)\n"
            "  --help                this text\n";
 }
 
@@ -65,13 +70,17 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
             out.headless = true;
             continue;
         }
+        if (flag == "--realtime") {
+            out.realtime = true;
+            continue;
+        }
         if (flag == "--help" || flag == "-h") {
             out.help = true;
             continue;
         }
         static const char* const kWithValue[] = {
-            "--frame", "--data-dir", "--assets", "--app-info-base", "--script",
-            "--trace", "--shots",    "--seed",   "--frames",        "--ca-file"};
+            "--frame", "--data-dir", "--assets", "--app-info-base", "--script",           "--trace",
+            "--shots", "--seed",     "--frames", "--ca-file",       "--http-read-timeout"};
         bool known = false;
         for (const char* name : kWithValue)
             known = known || flag == name;
@@ -97,6 +106,10 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
             unsigned long frames = 0;
             ok = parseNumber(value, frames);
             if (ok) out.frames = frames;
+        } else if (flag == "--http-read-timeout") {
+            int seconds = 0;
+            ok = parseNumber(value, seconds) && seconds >= 1 && seconds <= 3600;
+            if (ok) out.httpReadTimeout = seconds;
         } else if (flag == "--app-info-base") {
             out.appInfoBase = value;
         } else if (value.empty()) {

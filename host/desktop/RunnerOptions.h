@@ -1,7 +1,8 @@
 // RunnerOptions: the command line of the `velvane` runner.
-//   velvane [--headless] [--frame WxH] [--data-dir DIR] [--assets DIR] [--app-info-base URL]
+//   velvane [--headless] [--realtime] [--frame WxH] [--data-dir DIR] [--assets DIR]
+//   [--app-info-base URL]
 //           [--script FILE] [--trace FILE] [--shots DIR] [--seed N] [--frames N]
-//           [--ca-file FILE] [--help]
+//           [--ca-file FILE] [--http-read-timeout SECONDS] [--help]
 #pragma once
 
 #include "engine/core/Math.h"
@@ -16,6 +17,8 @@ namespace host {
 
 struct RunnerOptions {
     bool headless = false;
+    /// Headless frames keep real time (1/60 s each) instead of running as fast as they can.
+    bool realtime = false;
     bool help = false;
     /// Window or surface size in pixels; unset: 640 x 1136 headless, fitted to the screen in
     /// a window.
@@ -28,6 +31,9 @@ struct RunnerOptions {
     std::optional<std::uint64_t> seed;
     /// Frames to run: the length of a headless run without a script, else a cap.
     std::optional<unsigned long> frames;
+    /// Seconds without a byte after which a download is abandoned; unset: the HTTP client's
+    /// default (60). Tests of stalling servers shorten it.
+    std::optional<int> httpReadTimeout;
 };
 
 /// Parses argv; false with `error` set for an unknown flag, a missing or bad value.

@@ -2,6 +2,9 @@
 //   {"frame": 12, "call": "host.sendScreen", "args": ["トップ"]}
 //   {"frame": 40, "call": "audio.playEffect", "args": ["tap.mp3", 1.0, 0.0, 1.0]}
 //   {"frame": 3, "call": "log", "args": ["request failed"]}
+//   {"frame": 90, "call": "store.set", "args": ["StageStatus1-2", 1, true]}
+// (a store write once committed: key, value, and whether it reached the file; "store.remove"
+// has no value)
 // Each line is flushed as it is written, so a killed run keeps everything before the kill.
 #pragma once
 

@@ -24,6 +24,7 @@
 #include "host/desktop/Trace.h"
 #include "host/desktop/TracingAudioPlayer.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,8 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -133,11 +136,24 @@ int main(int argc, char** argv) {
     engine::Files& files = engine::Files::getInstance();
     files.setAssetRoot(options.assets);
     files.setWritablePath(options.dataDir);
+    // Every committed store write is traced, after its commit: what the trace shows as written
+    // to the file must be in the file, however the process ends.
+    engine::KeyValueStore::setWriteObserver([&trace](const engine::KeyValueStore::Write& write) {
+        std::vector<host::TraceValue> args = {write.key};
+        if (const auto* number = std::get_if<long long>(&write.value))
+            args.emplace_back(static_cast<int>(*number));
+        else if (const auto* text = std::get_if<std::string>(&write.value))
+            args.emplace_back(*text);
+        args.emplace_back(write.durable);
+        const bool removed = std::holds_alternative<std::monostate>(write.value);
+        trace.write(traceFrame(), removed ? "store.remove" : "store.set", args);
+    });
     engine::KeyValueStore::open((fs::path(options.dataDir) / "store.sqlite").string());
     if (options.seed) engine::Random::seed(*options.seed);
 
     engine::HttpOptions http = engine::HttpClient::getInstance().getOptions();
     http.caFile = options.caFile;
+    if (options.httpReadTimeout) http.readTimeout = std::chrono::seconds(*options.httpReadTimeout);
     engine::HttpClient::getInstance().setOptions(http);
     if (options.appInfoBase) Singleton<AppInfo>::getInstance()->setServerBase(*options.appInfoBase);
 
@@ -202,9 +218,16 @@ int main(int argc, char** argv) {
             loop.enterForeground();
     };
     host::ScriptPlayer player(script, desktopHost, environment);
-    if (!script.empty()) {
-        loop.setBeforeFrame([&player](engine::FrameLoop& l) {
-            if (!player.beforeFrame()) l.quit();
+    // --realtime: frame n of a headless run starts no earlier than n/60 s after the first, so
+    // a script's waits last as long as they say against servers that take real seconds.
+    const auto firstFrame = std::chrono::steady_clock::now();
+    const bool paced = options.realtime && options.headless;
+    if (!script.empty() || paced) {
+        loop.setBeforeFrame([&player, &script, paced, firstFrame](engine::FrameLoop& l) {
+            if (paced)
+                std::this_thread::sleep_until(
+                    firstFrame + std::chrono::microseconds(l.getFrameCount() * 1000000 / 60));
+            if (!script.empty() && !player.beforeFrame()) l.quit();
         });
     }
 
@@ -224,6 +247,7 @@ int main(int argc, char** argv) {
     // The game goes while the renderer still exists: its scenes and the ad nodes it keeps for
     // the whole run hold textures of that renderer.
     engine::Director::destroyInstance();
+    engine::KeyValueStore::setWriteObserver(nullptr);
     engine::Log::removeSink(logSink);
     return status;
 }

@@ -17,6 +17,7 @@ TEST(RunnerOptionsTest, ReadsEveryFlag) {
     RunnerOptions o;
     std::string error;
     ASSERT_TRUE(host::parseRunnerOptions({"--headless",
+                                          "--realtime",
                                           "--frame",
                                           "1080x1920",
                                           "--data-dir",
@@ -36,10 +37,13 @@ TEST(RunnerOptionsTest, ReadsEveryFlag) {
                                           "--frames",
                                           "600",
                                           "--ca-file",
-                                          "ca.pem"},
+                                          "ca.pem",
+                                          "--http-read-timeout",
+                                          "2"},
                                          o, error, noEnvironment))
         << error;
     EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.realtime);
     ASSERT_TRUE(o.frame);
     EXPECT_EQ(*o.frame, engine::Size(1080, 1920));
     EXPECT_EQ(o.dataDir, "/tmp/d");
@@ -51,6 +55,7 @@ TEST(RunnerOptionsTest, ReadsEveryFlag) {
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.frames, 600u);
     EXPECT_EQ(o.caFile, "ca.pem");
+    EXPECT_EQ(o.httpReadTimeout, 2);
     EXPECT_FALSE(o.help);
 }
 
@@ -73,9 +78,11 @@ TEST(RunnerOptionsTest, DefaultsAndTheDataFolderFromTheEnvironment) {
         ASSERT_TRUE(host::parseRunnerOptions({}, o, error, env));
         EXPECT_EQ(o.dataDir, c.dataDir);
         EXPECT_FALSE(o.headless);
+        EXPECT_FALSE(o.realtime);
         EXPECT_FALSE(o.frame);
         EXPECT_FALSE(o.appInfoBase) << "unset: the build setting";
         EXPECT_EQ(o.assets, "assets");
+        EXPECT_FALSE(o.httpReadTimeout) << "unset: the HTTP client's default";
     }
     RunnerOptions o;
     std::string error;
@@ -101,6 +108,8 @@ TEST(RunnerOptionsTest, RefusesUnknownFlagsAndBadValues) {
         {{"--frames", "-1"}, "bad value for --frames"},
         {{"--frames", "10x"}, "bad value for --frames"},
         {{"--script", ""}, "bad value for --script"},
+        {{"--http-read-timeout", "0"}, "bad value for --http-read-timeout"},
+        {{"--http-read-timeout", "1.5"}, "bad value for --http-read-timeout"},
     };
     for (const auto& c : cases) {
         RunnerOptions o;
