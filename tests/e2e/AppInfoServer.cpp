@@ -36,10 +36,21 @@ struct AppInfoServer::Impl {
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::atomic<int> requests{0};
+    std::atomic<bool> stopping{false};
 };
 
-AppInfoServer::AppInfoServer(Transport transport, std::string document, const fs::path& folder)
-    : impl_(std::make_unique<Impl>()), transport_(transport) {
+AppInfoServer::AppInfoServer(Transport transport, std::string document, const fs::path& folder,
+                             const std::string& host)
+    : AppInfoServer(
+          transport,
+          [document](const httplib::Request&, httplib::Response& res) {
+              res.set_content(document, "application/json");
+          },
+          folder, host) {}
+
+AppInfoServer::AppInfoServer(Transport transport, Handler handler, const fs::path& folder,
+                             const std::string& host)
+    : impl_(std::make_unique<Impl>()), transport_(transport), host_(host) {
     if (transport == Transport::Tls) {
         if (!makeCertificates(folder / "certs")) return;
         caFile_ = (folder / "certs" / "ca.pem").string();
@@ -50,11 +61,11 @@ AppInfoServer::AppInfoServer(Transport transport, std::string document, const fs
     }
     auto* impl = impl_.get();
     impl_->server->Get("/velvane/app_master/fennel7.json",
-                       [impl, document](const httplib::Request&, httplib::Response& res) {
+                       [impl, handler](const httplib::Request& req, httplib::Response& res) {
                            ++impl->requests;
-                           res.set_content(document, "application/json");
+                           handler(req, res);
                        });
-    const int port = impl_->server->bind_to_any_port("127.0.0.1");
+    const int port = impl_->server->bind_to_any_port(host);
     if (port <= 0) return;
     impl_->thread = std::thread([impl] { impl->server->listen_after_bind(); });
     for (int i = 0; i < 200 && !impl_->server->is_running(); ++i)
@@ -63,13 +74,18 @@ AppInfoServer::AppInfoServer(Transport transport, std::string document, const fs
 }
 
 AppInfoServer::~AppInfoServer() {
+    impl_->stopping = true;
     if (impl_->server) impl_->server->stop();
     if (impl_->thread.joinable()) impl_->thread.join();
 }
 
+bool AppInfoServer::stopping() const {
+    return impl_->stopping.load();
+}
+
 std::string AppInfoServer::base() const {
-    return std::string(transport_ == Transport::Tls ? "https" : "http") +
-           "://127.0.0.1:" + std::to_string(port_) + "/velvane/";
+    return std::string(transport_ == Transport::Tls ? "https" : "http") + "://" + host_ + ":" +
+           std::to_string(port_) + "/velvane/";
 }
 
 int AppInfoServer::requests() const {

@@ -5,42 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace e2e {
 namespace {
 
-std::filesystem::path runFolder(const std::string& name) {
-    return std::filesystem::current_path() / "e2e-runs" / name;
-}
-
-std::string offlineBase() {
-    return "http://127.0.0.1:" + std::to_string(closedPort()) + "/velvane/";
-}
-
-/// The app-info document carrying `data` as its catalogue text.
-std::string documentWith(const std::string& data) {
-    std::string escaped;
-    for (char c : data) {
-        if (c == '"' || c == '\\') escaped += '\\';
-        escaped += c;
-    }
-    return R"({"isReview": "0", "version": "1.2.0", "data": ")" + escaped + "\"}";
-}
-
 /// Lets the splash screen fetch, load and fade to the title, then takes a screenshot.
 const std::vector<std::string> kToTitle = {R"({"wait": 4})", R"({"shot": "top"})"};
-
-std::string firstAssetStageName() {
-    std::ifstream in(std::string(VELVANE_SOURCE_DIR) + "/assets/data/Stage.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto s = text.str();
-    const auto key = s.find("\"stageName\"");
-    const auto open = s.find('"', s.find(':', key) + 1);
-    return s.substr(open + 1, s.find('"', open + 1) - open - 1);
-}
 
 TEST(Launch, FreshInstallOfflineUnlocksTheFirstQuestionAndReachesTheTitle) {
     RunnerProcess game(runFolder("offline"));

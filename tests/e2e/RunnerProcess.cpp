@@ -7,8 +7,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <linux/capability.h>
 #include <netinet/in.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,9 +47,14 @@ bool RunnerProcess::start(const std::vector<std::string>& scriptLines,
     }
     const auto args = command(std::move(extraArgs));
     const auto out = (folder / "output.txt").string();
+    const bool dropOverride = obeyFilePermissions && geteuid() == 0;
     pid_ = fork();
     if (pid_ < 0) return false;
     if (pid_ == 0) {
+        // Gone from the bounding set, the override is not given back when exec starts the game.
+        if (dropOverride && (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0 ||
+                             prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) != 0))
+            _exit(126);
         const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) {
             dup2(fd, 1);
@@ -114,6 +121,14 @@ bool RunnerProcess::logged(const std::string& text) const {
     return find("log", text) >= 0;
 }
 
+bool RunnerProcess::loggedContaining(const std::string& part) const {
+    for (const TraceEntry& entry : trace())
+        if (entry.call == "log" && !entry.args.empty() &&
+            entry.args[0].find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
 std::map<std::string, std::string> RunnerProcess::store() const {
     std::map<std::string, std::string> values;
     sqlite3* db = nullptr;
@@ -157,6 +172,33 @@ int closedPort() {
     getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     close(fd);
     return ntohs(addr.sin_port);
+}
+
+std::string offlineBase() {
+    return "http://127.0.0.1:" + std::to_string(closedPort()) + "/velvane/";
+}
+
+fs::path runFolder(const std::string& name) {
+    return fs::current_path() / "e2e-runs" / name;
+}
+
+std::string documentWith(const std::string& data) {
+    std::string escaped;
+    for (char c : data) {
+        if (c == '"' || c == '\\') escaped += '\\';
+        escaped += c;
+    }
+    return R"({"isReview": "0", "version": "1.2.0", "data": ")" + escaped + "\"}";
+}
+
+std::string firstAssetStageName() {
+    std::ifstream in(std::string(VELVANE_SOURCE_DIR) + "/assets/data/Stage.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto s = text.str();
+    const auto key = s.find("\"stageName\"");
+    const auto open = s.find('"', s.find(':', key) + 1);
+    return s.substr(open + 1, s.find('"', open + 1) - open - 1);
 }
 
 std::string smallCatalogue(const std::string& stageName) {

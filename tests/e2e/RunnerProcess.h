@@ -35,6 +35,8 @@ public:
     /// -1 when there is none.
     long find(const std::string& call, const std::string& firstArg, long from = 0) const;
     bool logged(const std::string& text) const;
+    /// Whether some log line contains `part`.
+    bool loggedContaining(const std::string& part) const;
     /// Every key of the store with its value as text.
     std::map<std::string, std::string> store() const;
     std::filesystem::path shot(const std::string& name) const;
@@ -42,6 +44,9 @@ public:
 
     std::filesystem::path folder;
     std::filesystem::path dataDir;
+    /// When the tests run as root: start the game without root's power to write files whose
+    /// permissions forbid it, so that a read-only file is read-only to the game too.
+    bool obeyFilePermissions = false;
 
 private:
     std::vector<std::string> command(std::vector<std::string> extraArgs) const;
@@ -50,7 +55,15 @@ private:
 
 /// A loopback TCP port with nothing listening on it.
 int closedPort();
+/// An app-info base on a closed port: every fetch fails at once.
+std::string offlineBase();
+/// The folder of one end-to-end run, `name`, under the working folder's e2e-runs/.
+std::filesystem::path runFolder(const std::string& name);
 /// The catalogue of one stage named `stageName` with two questions.
 std::string smallCatalogue(const std::string& stageName);
+/// The app-info document carrying `data` as its catalogue text.
+std::string documentWith(const std::string& data);
+/// The "stageName" of the first stage of the asset catalogue (logged when it is loaded).
+std::string firstAssetStageName();
 
 } // namespace e2e

@@ -1,0 +1,65 @@
+#include "StoreFile.h"
+
+#include <sqlite3.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace e2e {
+
+bool writeStore(const std::filesystem::path& path,
+                const std::vector<std::pair<std::string, StoreValue>>& entries) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+              sqlite3_exec(db,
+                           "PRAGMA journal_mode=WAL; CREATE TABLE kv (key TEXT PRIMARY KEY NOT "
+                           "NULL, value ANY NOT NULL) STRICT, WITHOUT ROWID",
+                           nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt* insert = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO kv (key, value) VALUES (?1, ?2)", -1, &insert,
+                                  nullptr) == SQLITE_OK;
+    for (const auto& [key, value] : entries) {
+        if (!ok) break;
+        sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (const int* number = std::get_if<int>(&value))
+            sqlite3_bind_int(insert, 2, *number);
+        else
+            sqlite3_bind_text(insert, 2, std::get<std::string>(value).c_str(), -1,
+                              SQLITE_TRANSIENT);
+        ok = sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    // Closing the last connection checkpoints the log into the file and removes it.
+    return sqlite3_close(db) == SQLITE_OK && ok;
+}
+
+std::string integrityCheck(const std::filesystem::path& path) {
+    sqlite3* db = nullptr;
+    std::string result;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            db, "PRAGMA integrity_check",
+            [](void* out, int columns, char** values, char**) {
+                auto& text = *static_cast<std::string*>(out);
+                for (int i = 0; i < columns; ++i)
+                    text += (text.empty() ? "" : "; ") + std::string(values[i] ? values[i] : "");
+                return 0;
+            },
+            &result, nullptr);
+    }
+    if (result.empty()) result = db ? sqlite3_errmsg(db) : "cannot open";
+    sqlite3_close(db);
+    return result;
+}
+
+std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+} // namespace e2e

@@ -1,0 +1,26 @@
+// The player's store file as the tests see it from outside the game: written with the game's
+// schema before a run, checked with SQLite's own integrity check after one, and read or
+// spoiled byte by byte.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace e2e {
+
+using StoreValue = std::variant<int, std::string>;
+
+/// Writes a store file in the game's format (WAL, table kv) holding `entries`; false on an
+/// SQLite error.
+bool writeStore(const std::filesystem::path& path,
+                const std::vector<std::pair<std::string, StoreValue>>& entries);
+/// SQLite's "PRAGMA integrity_check" of the file opened read-only: "ok", or what is wrong.
+std::string integrityCheck(const std::filesystem::path& path);
+
+std::string readBytes(const std::filesystem::path& path);
+void writeBytes(const std::filesystem::path& path, const std::string& bytes);
+
+} // namespace e2e
