@@ -1,6 +1,8 @@
 // The player's store file at start, through the velvane binary: a file that is garbage or cut
 // short is moved aside as it was, with a log line, and the game starts fresh; a file the game
-// may not write is reported, its values are used, and changes last for the run only.
+// may not write is reported, its values are used, and the game plays with changes kept for the
+// run only.
+#include "PlayScript.h"
 #include "RunnerProcess.h"
 #include "StoreFile.h"
 
@@ -17,11 +19,13 @@ namespace fs = std::filesystem;
 
 /// Reaches the title screen.
 const std::vector<std::string> kToTitle = {R"({"wait": 3})"};
+/// The stage of the catalogue a returning player has stored.
+const std::string kStoredName = "保存済みステージ";
 
 /// A store as a player who has cleared the first question has it, with the stored catalogue
 /// large enough to fill many pages.
 void writeProgress(const fs::path& path) {
-    std::string catalogue = smallCatalogue("保存済みステージ");
+    std::string catalogue = smallCatalogue(kStoredName);
     catalogue.resize(64 * 1024, ' ');
     ASSERT_TRUE(writeStore(path, {{"FirstBoot", 0},
                                   {"SoundEnable", 0},
@@ -96,30 +100,33 @@ INSTANTIATE_TEST_SUITE_P(Files, BadStoreFile,
                              return name;
                          });
 
-TEST(ReadOnlyStore, IsReportedItsValuesAreUsedAndChangesLastForTheRunOnly) {
+TEST(ReadOnlyStore, IsReportedAndTheGamePlaysOnItsValuesWithChangesForTheRunOnly) {
     RunnerProcess game(runFolder("read-only-store"));
     const fs::path file = game.dataDir / "store.sqlite";
-    writeProgress(file);
+    ASSERT_TRUE(writeStore(file, {{"FirstBoot", 0}, {"StageStatus1-1", 2}, {"StageStatus1-2", 1}}));
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     game.obeyFilePermissions = true;
     const std::string before = readBytes(file);
 
-    // Sound is off in the file: the title's music button shows "off"; pressing it turns sound
-    // on for this run.
-    ASSERT_EQ(game.run({R"({"wait": 3})", R"({"press": "image/top/btn_music_off_off.png"})",
-                        R"({"wait": 0.5})"},
-                       {"--app-info-base", offlineBase()}),
-              0)
+    // The first question, answered again.
+    std::vector<std::string> script = openFirstQuestion(1);
+    for (const std::string& line : answerCorrectly(assetQuestions().at(0)))
+        script.push_back(line);
+    ASSERT_EQ(game.run(script, {"--frame", "90x160", "--app-info-base", offlineBase()}), 0)
         << game.output();
     EXPECT_TRUE(game.logged("KeyValueStore: " + file.string() +
                             " is read-only; its values are used and changes are kept in memory "
                             "for this run"));
-    EXPECT_GE(game.find("host.sendScreen", "トップ"), 0);
-    EXPECT_TRUE(game.logged("保存済みステージ")) << "the stored catalogue was not used";
     EXPECT_LT(game.find("store.set", "FirstBoot"), 0) << "the file's values were not read";
-    const long sound = game.find("store.set", "SoundEnable");
-    ASSERT_GE(sound, 0) << "the music button wrote nothing";
-    EXPECT_EQ(game.trace()[sound].args, (std::vector<std::string>{"SoundEnable", "1", "false"}));
+    EXPECT_GE(game.find("host.sendScreen", "正解1-1"), 0) << "the question was not answered";
+    // Progress for this run only: written, but not to the file.
+    const auto trace = game.trace();
+    const long cleared = game.find("store.set", "StageStatus1-1");
+    const long opened = game.find("store.set", "StageStatus1-2");
+    ASSERT_GE(cleared, 0);
+    ASSERT_GE(opened, 0);
+    EXPECT_EQ(trace[cleared].args, (std::vector<std::string>{"StageStatus1-1", "2", "false"}));
+    EXPECT_EQ(trace[opened].args, (std::vector<std::string>{"StageStatus1-2", "1", "false"}));
 
     EXPECT_EQ(readBytes(file), before) << "the read-only file was changed";
     EXPECT_FALSE(fs::exists(file.string() + ".corrupt-1")) << "the read-only file was moved";

@@ -201,6 +201,30 @@ std::string firstAssetStageName() {
     return s.substr(open + 1, s.find('"', open + 1) - open - 1);
 }
 
+std::vector<AssetQuestion> assetQuestions() {
+    std::ifstream in(std::string(VELVANE_SOURCE_DIR) + "/assets/data/Stage.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    picojson::value catalogue;
+    std::vector<AssetQuestion> questions;
+    if (!picojson::parse(catalogue, text.str()).empty() || !catalogue.is<picojson::array>())
+        return questions;
+    for (const auto& stage : catalogue.get<picojson::array>()) {
+        const auto& s = stage.get<picojson::object>();
+        for (const auto& section : s.at("section").get<picojson::array>()) {
+            const auto& q = section.get<picojson::object>();
+            if (q.at("sectionName").get<std::string>().empty()) continue;
+            // The catalogue counts y down from the top of the 800-unit-high illustration.
+            questions.push_back(
+                {int(s.at("stageId").get<double>()),
+                 int(q.at("sectionId").get<double>()),
+                 s.at("illust").get<std::string>(),
+                 {int(q.at("answer_x").get<double>()), int(800 - q.at("answer_y").get<double>())}});
+        }
+    }
+    return questions;
+}
+
 std::string smallCatalogue(const std::string& stageName) {
     auto question = [](int id) {
         return "{\"sectionId\": " + std::to_string(id) + ", \"sectionName\": \"問" +

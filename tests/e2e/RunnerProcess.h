@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -65,5 +66,16 @@ std::string smallCatalogue(const std::string& stageName);
 std::string documentWith(const std::string& data);
 /// The "stageName" of the first stage of the asset catalogue (logged when it is loaded).
 std::string firstAssetStageName();
+
+/// One question of the asset catalogue, as a script answers it.
+struct AssetQuestion {
+    int stageId = 0;
+    int sectionId = 0;
+    std::string illust;         ///< the stage's illustration file
+    std::pair<int, int> centre; ///< of the answer, in the illustration's own coordinates
+};
+/// The questions of the asset catalogue in the order the game plays them (placeholders left
+/// out).
+std::vector<AssetQuestion> assetQuestions();
 
 } // namespace e2e

@@ -4,22 +4,15 @@
 #include "AppInfo/AppInfo.h"
 #include "Data/SafeJson.h"
 #include "Data/StageManager.h"
-#include "FuzzCheck.h"
+#include "FuzzSupport.h"
 #include "engine/platform/HttpClient.h"
-#include "engine/platform/KeyValueStore.h"
-#include "engine/platform/Log.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool ready = [] {
-        engine::Log::setStderr(false);
-        engine::KeyValueStore::open(":memory:");
-        return true;
-    }();
-    (void)ready;
+    fuzz::quietGameOnce();
 
     engine::HttpResponse response;
     response.completed = true;

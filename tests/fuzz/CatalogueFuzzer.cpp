@@ -2,38 +2,28 @@
 // the menus do. Checks: nothing crashes or reads outside its input, a refused text leaves the
 // catalogue as it was, and every accepted file name stays inside its folder.
 #include "Data/StageManager.h"
-#include "FuzzCheck.h"
-#include "engine/platform/KeyValueStore.h"
-#include "engine/platform/Log.h"
+#include "FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace {
 
+/// Whether `name`, looked up in a folder, names something inside that folder: judged on the
+/// joined path, not on the name's parts.
 bool staysInside(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t slash = name.find('/', start);
-        if (slash == std::string::npos) slash = name.size();
-        if (name.compare(start, slash - start, "..") == 0) return false;
-        start = slash + 1;
-    }
-    return name.find('\0') == std::string::npos;
+    if (name.empty() || name.find('\0') != std::string::npos) return false;
+    const std::string folder = "/assets/image/illust/";
+    const std::string joined = (std::filesystem::path(folder) / name).lexically_normal().string();
+    return joined.compare(0, folder.size(), folder) == 0; // "." names the folder itself
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool ready = [] {
-        engine::Log::setStderr(false);
-        // Progress reads go to a store in memory: a fresh one, nothing written.
-        engine::KeyValueStore::open(":memory:");
-        return true;
-    }();
-    (void)ready;
+    fuzz::quietGameOnce();
 
     const std::string text(reinterpret_cast<const char*>(data), size);
     StageManager manager;

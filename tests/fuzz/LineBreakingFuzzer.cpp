@@ -2,7 +2,7 @@
 // byte picks the wrap width, the rest is the text. The breaker runs twice: with a measure of
 // 8 units a byte, where its promises can be checked exactly, and inside a real label with the
 // game's font, which then draws (the way catalogue text reaches the screen).
-#include "FuzzCheck.h"
+#include "FuzzSupport.h"
 #include "HeadlessStage.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Label.h"

@@ -1,7 +1,7 @@
 // Fuzzes the particle-file reader with arbitrary file contents, then lets the emitter run and
 // draw what it read: half a second of frames and one drawn frame. Checks: nothing crashes,
 // reads outside its input or hangs, and no setting makes the emitter exceed its maximum.
-#include "FuzzCheck.h"
+#include "FuzzSupport.h"
 #include "HeadlessStage.h"
 #include "engine/core/Ref.h"
 #include "engine/render/ParticleEffect.h"

@@ -1,6 +1,6 @@
 // Fuzzes the runner's script reader with arbitrary text. Checks: nothing crashes, a refused
 // script names its line, and every accepted command is within the limits the player relies on.
-#include "FuzzCheck.h"
+#include "FuzzSupport.h"
 #include "host/desktop/Script.h"
 
 #include <cmath>
