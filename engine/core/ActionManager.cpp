@@ -15,11 +15,14 @@ struct ActionManager::Impl {
         bool removed;
     };
     std::vector<Entry> entries;
+    std::vector<Entry> spare; ///< Kept for its buffer: purging allocates nothing.
     int updating = 0;
+    bool anyRemoved = false;
 
     void stopEntry(Entry& e) {
         if (e.removed) return;
         e.removed = true;
+        anyRemoved = true;
         // stop() may run code that adds or removes actions; nothing is released until it is done.
         Action* action = e.action;
         ++updating;
@@ -30,17 +33,27 @@ struct ActionManager::Impl {
 
     // Releases removed entries, unless an update is walking them (it purges when it is done).
     void purge() {
-        if (updating) return;
+        if (updating || !anyRemoved) return;
+        anyRemoved = false;
         std::vector<Entry> dead;
-        auto alive = std::stable_partition(entries.begin(), entries.end(),
-                                           [](const Entry& e) { return !e.removed; });
-        dead.assign(alive, entries.end());
-        entries.erase(alive, entries.end());
-        // Releasing may destroy nodes and actions; the list is consistent by now.
+        dead.swap(spare);
+        dead.clear();
+        // Keeps the order of the live entries.
+        std::size_t kept = 0;
+        for (const Entry& e : entries) {
+            if (e.removed)
+                dead.push_back(e);
+            else
+                entries[kept++] = e;
+        }
+        entries.resize(kept);
+        // Releasing may destroy nodes and actions (and purge again); the list is consistent.
         for (Entry& e : dead) {
             e.action->release();
             e.target->release();
         }
+        dead.clear();
+        if (dead.capacity() > spare.capacity()) dead.swap(spare);
     }
 };
 

@@ -154,7 +154,10 @@ public:
         return false;
     }
     /// Path of the image shown, empty for nodes without one.
-    virtual std::string getImagePath() const { return {}; }
+    virtual const std::string& getImagePath() const {
+        static const std::string none;
+        return none;
+    }
 
     // ---- Space conversions -------------------------------------------------------------------
     /// Transform from this node's space into its parent's.

@@ -42,10 +42,12 @@ Files& Files::getInstance() {
 
 void Files::setAssetRoot(const std::string& folder) {
     root_ = folder.empty() ? "." : folder;
+    ++generation_;
 }
 
 void Files::addSearchPath(const std::string& path) {
     searchPaths_.push_back(path);
+    ++generation_;
 }
 
 std::string Files::fullPathForFilename(const std::string& name) const {

@@ -3,6 +3,7 @@
 // root itself; absolute paths are used as they are.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +20,13 @@ public:
     /// Appends a search path (relative to the asset root, or absolute).
     void addSearchPath(const std::string& path);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
-    void clearSearchPaths() { searchPaths_.clear(); }
+    void clearSearchPaths() {
+        searchPaths_.clear();
+        ++generation_;
+    }
+    /// Changes whenever the root or the search paths change: a name resolved before may now
+    /// resolve to another file (caches keyed by name start afresh).
+    std::uint64_t getLookupGeneration() const { return generation_; }
 
     /// Absolute path of an existing file, or empty when it is nowhere on the search paths.
     std::string fullPathForFilename(const std::string& name) const;
@@ -37,6 +44,7 @@ private:
     std::string root_ = ".";
     std::vector<std::string> searchPaths_;
     std::string writable_;
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/View.h"
 #include "engine/platform/Log.h"
+#include "engine/render/QuadLog.h"
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
@@ -30,6 +31,16 @@ struct Renderer::Impl {
     std::vector<SDL_Rect> clips;  ///< Pixel clips; front is the viewport.
     std::vector<Rect> worldClips; ///< The same in design space.
     unsigned long quads = 0;
+    QuadLog* log = nullptr;
+
+    void logQuad(SDL_Texture* texture, const SDL_Vertex (&v)[4], SDL_BlendMode blend) {
+        if (!log) return;
+        LoggedQuad& q = log->emplace_back();
+        q.texture = texture;
+        std::copy(v, v + 4, q.vertices);
+        q.blend = blend;
+        q.clip = clips.back();
+    }
 
     float toPixelX(float x) const { return originX + x * scale; }
     float toPixelY(float y) const { return originY + (design.height - y) * scale; }
@@ -157,6 +168,7 @@ void Renderer::beginFrame(const View& view) {
     m.worldClips.assign(1, Rect(0, 0, m.design.width, m.design.height));
     m.applyClip();
     m.quads = 0;
+    if (m.log) m.log->clear();
 }
 
 void Renderer::endFrame() {
@@ -253,8 +265,10 @@ void Renderer::drawTexture(Texture& texture, const Rect& source, Size size,
     v[1].tex_coord = SDL_FPoint{u1, vBottom};
     v[2].tex_coord = SDL_FPoint{u1, vTop};
     v[3].tex_coord = SDL_FPoint{u0, vTop};
-    SDL_SetTextureBlendMode(sdl, texture.isOpaque() && tint.a == 255 ? SDL_BLENDMODE_NONE
-                                                                     : SDL_BLENDMODE_BLEND);
+    const SDL_BlendMode blend =
+        texture.isOpaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    SDL_SetTextureBlendMode(sdl, blend);
+    m.logQuad(sdl, v, blend);
     submitQuad(m.sdl, sdl, v, m.software);
     ++m.quads;
 }
@@ -264,6 +278,7 @@ void Renderer::drawRect(Size size, const Transform& nodeToWorld, Color4B color) 
     if (color.a == 0 || m.clips.empty()) return;
     SDL_Vertex v[4];
     if (!m.project(size, nodeToWorld, color, v)) return;
+    m.logQuad(nullptr, v, SDL_BLENDMODE_BLEND);
     submitQuad(m.sdl, nullptr, v, m.software);
     ++m.quads;
 }
@@ -364,6 +379,10 @@ Color4B Renderer::readPixel(int x, int y) {
 
 unsigned long Renderer::quadsThisFrame() const {
     return impl_->quads;
+}
+
+void Renderer::setQuadLog(QuadLog* log) {
+    impl_->log = log;
 }
 
 } // namespace engine

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -16,6 +17,7 @@ struct SDL_Surface;
 
 namespace engine {
 
+struct LoggedQuad;
 class Texture;
 class TextureCache;
 class View;
@@ -56,6 +58,9 @@ public:
     Color4B readPixel(int x, int y);
     /// Quads submitted since beginFrame (for benchmarks).
     unsigned long quadsThisFrame() const;
+    /// While set, each frame's submitted quads are written to `log` (cleared by beginFrame;
+    /// see QuadLog.h). Null stops logging.
+    void setQuadLog(std::vector<LoggedQuad>* log);
 
     // Implementation is free to change what is below.
 private:

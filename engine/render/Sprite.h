@@ -22,7 +22,7 @@ public:
 
     /// Shows another image; the content size follows it. False (image unchanged) when missing.
     bool setImage(const std::string& path) override;
-    std::string getImagePath() const override { return path_; }
+    const std::string& getImagePath() const override { return path_; }
     Texture* getTexture() const { return texture_; }
     void setFlippedX(bool flipped) {
         if (flippedX_ == flipped) return;

@@ -146,6 +146,18 @@ TextureCache& TextureCache::getInstance() {
 }
 
 Texture* TextureCache::get(const std::string& name) {
+    Files& files = Files::getInstance();
+    if (files.getLookupGeneration() != lookupGeneration_) {
+        byName_.clear();
+        lookupGeneration_ = files.getLookupGeneration();
+    }
+    if (auto known = byName_.find(name); known != byName_.end()) return known->second;
+    Texture* texture = load(name);
+    if (texture) byName_.emplace(name, texture);
+    return texture;
+}
+
+Texture* TextureCache::load(const std::string& name) {
     const std::string fullPath = Files::getInstance().fullPathForFilename(name);
     if (fullPath.empty()) {
         Log::print("image not found: %s", name.c_str());
@@ -160,6 +172,7 @@ Texture* TextureCache::get(const std::string& name) {
 }
 
 void TextureCache::clear() {
+    byName_.clear();
     auto textures = std::move(textures_);
     textures_.clear();
     for (auto& entry : textures)

@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -67,7 +68,12 @@ public:
     ~TextureCache();
 
 private:
+    Texture* load(const std::string& name);
     std::unordered_map<std::string, Texture*> textures_; ///< Full path -> retained texture.
+    /// Name asked for -> its texture in textures_: a name seen before is found without
+    /// resolving it through the file system again (no allocation, no file lookup).
+    std::unordered_map<std::string, Texture*> byName_;
+    std::uint64_t lookupGeneration_ = 0; ///< Files' lookup generation byName_ was made with.
 };
 
 } // namespace engine

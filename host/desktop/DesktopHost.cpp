@@ -68,7 +68,7 @@ void DesktopHost::defineMethods(engine::TableHostBridge& bridge) {
             record(name, args);
             if (then) {
                 then(args);
-                engine::Redraw::request(); // the panels on screen may have changed
+                panelsChanged(); // they may have
             }
         });
     };
@@ -221,13 +221,13 @@ int DesktopHost::videoSecondsLeft() const {
 void DesktopHost::openModal(Modal modal) {
     // A touch the game holds when a modal opens stays the game's until it ends.
     modals_.push_back(std::move(modal));
-    engine::Redraw::request();
+    panelsChanged();
 }
 
 void DesktopHost::closeModal(std::size_t index) {
     if (index >= modals_.size()) return;
     modals_.erase(modals_.begin() + static_cast<std::ptrdiff_t>(index));
-    engine::Redraw::request();
+    panelsChanged();
     if (press_ && press_->modal == index)
         press_.reset();
     else if (press_ && press_->modal > index)
@@ -267,7 +267,7 @@ void DesktopHost::update(float dt) {
         const float shownBefore = std::ceil(std::max(0.0f, modal.secondsLeft));
         modal.secondsLeft -= dt;
         // The panel shows whole seconds left.
-        if (std::ceil(std::max(0.0f, modal.secondsLeft)) != shownBefore) engine::Redraw::request();
+        if (std::ceil(std::max(0.0f, modal.secondsLeft)) != shownBefore) panelsChanged();
         // A small tolerance: 300 frames of 1/60 s add up to a hair under 5 s in floats.
         if (modal.secondsLeft <= 1e-4f) {
             closeModal(i);
@@ -353,8 +353,22 @@ bool DesktopHost::offerTouch(TouchPhase phase, int id, Vec2 location) {
     return false;
 }
 
+void DesktopHost::panelsChanged() {
+    panelsChanged_ = true;
+    engine::Redraw::request();
+}
+
 void DesktopHost::draw(engine::Renderer& renderer) {
-    overlay_->draw(renderer, panels());
+    // The panels are made again only when they (or the view) changed: a steady frame
+    // allocates nothing here.
+    const engine::View& v = view();
+    if (panelsChanged_ || v.getFrameSize() != drawnFrame_ || v.getVisibleSize() != drawnVisible_) {
+        drawnPanels_ = panels();
+        drawnFrame_ = v.getFrameSize();
+        drawnVisible_ = v.getVisibleSize();
+        panelsChanged_ = false;
+    }
+    overlay_->draw(renderer, drawnPanels_);
 }
 
 } // namespace host

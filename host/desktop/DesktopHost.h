@@ -143,6 +143,12 @@ private:
     engine::Director* installedOn_ = nullptr;
     std::uint64_t clockId_ = 0;
     std::unique_ptr<HostOverlay> overlay_;
+
+    /// What is on screen changed: the next frame draws and builds its panels again.
+    void panelsChanged();
+    bool panelsChanged_ = true;
+    std::vector<HostPanel> drawnPanels_; ///< The panels as last built for drawing.
+    engine::Size drawnFrame_, drawnVisible_;
 };
 
 } // namespace host

@@ -36,9 +36,11 @@ HostOverlay::~HostOverlay() = default;
 void HostOverlay::drawText(engine::Renderer& renderer, const std::string& text, const Rect& box,
                            float fontSize, Color3B color) {
     if (text.empty() || fontMissing_) return;
-    const std::string key =
-        std::to_string(fontSize) + "|" + std::to_string(box.size.width) + "|" + text;
-    auto found = labels_.find(key);
+    // The key is built in a kept buffer: finding a label drawn before allocates nothing.
+    char sizes[64];
+    std::snprintf(sizes, sizeof sizes, "%g|%g|", double(fontSize), double(box.size.width));
+    key_.assign(sizes).append(text);
+    auto found = labels_.find(key_);
     if (found == labels_.end()) {
         if (labels_.size() >= kMaxLabels) labels_.clear();
         engine::Label* label =
@@ -49,7 +51,7 @@ void HostOverlay::drawText(engine::Renderer& renderer, const std::string& text, 
             return;
         }
         label->setAnchorPoint({0.5f, 0.5f});
-        found = labels_.emplace(key, engine::RefPtr<engine::Label>(label)).first;
+        found = labels_.emplace(key_, engine::RefPtr<engine::Label>(label)).first;
     }
     engine::Label* label = found->second.get();
     label->setTextColor(color);
@@ -64,7 +66,8 @@ void HostOverlay::draw(engine::Renderer& renderer, const std::vector<HostPanel>&
         case Kind::Rectangle:
             fill(renderer, frame, {40, 56, 88, 235});
             fill(renderer, inset(frame, 4), {70, 96, 140, 235});
-            drawText(renderer, panel.title + "\n300 × 250", inset(frame, 12), 30, Color3B::WHITE);
+            text_.assign(panel.title).append("\n300 × 250"); // a kept buffer: no allocation
+            drawText(renderer, text_, inset(frame, 12), 30, Color3B::WHITE);
             break;
         case Kind::Dialog:
             fill(renderer, Rect(0, 0, 1e5f, 1e5f), {0, 0, 0, 150}); // dims the game below

@@ -33,6 +33,8 @@ private:
                   float fontSize, engine::Color3B color);
 
     std::map<std::string, engine::RefPtr<engine::Label>> labels_;
+    std::string key_;  ///< Key of the label being looked up (kept for its buffer).
+    std::string text_; ///< A text put together for drawing (kept for its buffer).
     bool fontMissing_ = false;
 };
 

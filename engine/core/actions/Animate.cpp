@@ -21,7 +21,8 @@ Animate* Animate::create(std::vector<std::string> framePaths, float secondsPerFr
 
 void Animate::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
-    original_ = target->getImagePath();
+    // Only an animation that puts the original back needs its path (a copy).
+    if (restore_) original_ = target->getImagePath();
     shown_ = -1;
 }
 

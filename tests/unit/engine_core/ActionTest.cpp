@@ -15,7 +15,7 @@ struct FrameProbe : Node {
         path_ = path;
         return true;
     }
-    std::string getImagePath() const override { return path_; }
+    const std::string& getImagePath() const override { return path_; }
     std::vector<std::string> shown;
     std::string path_;
 };

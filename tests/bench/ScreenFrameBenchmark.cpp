@@ -1,0 +1,329 @@
+// Frame cost of the game's own screens, headless with the software renderer at 640 × 1136,
+// every frame drawn: the title with its arrows, the stage list of a generated 100-stage
+// catalogue (every stage cleared) while its stamps play, and the play screen with the sparkle
+// burst of a correct answer (fired again every second). Each frame runs through the director
+// (update and drawing); the quads it handed to SDL are logged, then drawn again straight from
+// the same textures with plain SDL calls (the floor the engine is measured against).
+//
+//   build/tests/bench/bench_screens [--benchmark_counters_tabular=true]
+//
+// Counters per screen, over the frames run: ours_median_ms, ours_p90_ms, sdl_median_ms,
+// sdl_p90_ms, ratio (our median / SDL's median), quads (per frame), allocs_per_frame (operator
+// new calls made by one of our frames after the first second, counted by this program's own
+// operator new) and allocs_first_s (all of them in the first second).
+#include "GameSession.h"
+
+#include "Data/StageManager.h"
+#include "Platform/AppDelegate.h"
+#include "Play/IllustSprite.h"
+#include "Play/Play.h"
+#include "engine/core/Director.h"
+#include "engine/core/FadeTransition.h"
+#include "engine/core/Scene.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/QuadLog.h"
+#include "engine/render/Renderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <vector>
+
+// ---- Counting allocations -----------------------------------------------------------------------
+
+namespace {
+std::atomic<unsigned long> allocations{0};
+
+void* allocate(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = allocate(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* p = allocate(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using engine::Director;
+using engine::Vec2;
+
+constexpr float kStep = 1.0f / 60;
+constexpr int kFrames = 300;
+/// The first second: images first shown (a stamp's later frames) are loaded then.
+constexpr int kWarmUp = 60;
+constexpr engine::Size kFrame{640, 1136};
+
+double nowMs() {
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t i = std::min(values.size() - 1, std::size_t(p * double(values.size())));
+    return values[i];
+}
+
+// ---- The game, headless -------------------------------------------------------------------------
+
+void step(int frames = 1) {
+    for (int i = 0; i < frames; ++i)
+        Director::getInstance()->mainLoop(kStep);
+}
+
+bool stepUntil(const std::function<bool()>& done, int maxFrames = 1200) {
+    for (int i = 0; i < maxFrames && !done(); ++i)
+        step();
+    return done();
+}
+
+void tap(Vec2 at) {
+    Director* director = Director::getInstance();
+    director->getEventDispatcher().touchBegan(0, at, director->getRunningScene());
+    step();
+    director->getEventDispatcher().touchEnded(0, at);
+    step();
+}
+
+bool press(const std::string& image) {
+    engine::Node* button = bench::touchableButton(image);
+    if (!button) return false;
+    tap(bench::worldCentre(button));
+    return true;
+}
+
+/// The session and its renderer; launched to the title screen, transitions over.
+struct HeadlessGame {
+    bench::GameSession game;
+    std::unique_ptr<engine::Renderer> renderer = engine::Renderer::createHeadless(kFrame);
+
+    bool launch(const std::function<void()>& beforeLaunch = {}) {
+        Director* director = Director::getInstance();
+        director->getView().setFrameSize(kFrame);
+        director->setRenderer(renderer.get());
+        // One process runs every screen: the catalogue of an earlier launch goes first.
+        Singleton<StageManager>::getInstance()->stages.clear();
+        if (beforeLaunch) beforeLaunch();
+        if (!renderer || !game.app().applicationDidFinishLaunching()) return false;
+        return settleOn("トップ");
+    }
+    bool settleOn(const std::string& screen) {
+        const bool up = stepUntil([&] {
+            return game.lastScreenIs(screen) && !Director::getInstance()->isInTransition();
+        });
+        step(30);
+        return up;
+    }
+};
+
+// ---- Plain SDL ----------------------------------------------------------------------------------
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+/// Draws the logged quads as a program written straight on SDL would: upright quads as
+/// (possibly flipped) copies with colour and alpha modulation, rectangles as fills, turned quads
+/// as geometry.
+void drawWithSdl(SDL_Renderer* sdl, const engine::QuadLog& log) {
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    SDL_Rect clip{-1, -1, -1, -1};
+    for (const engine::LoggedQuad& q : log) {
+        if (!sameRect(clip, q.clip)) {
+            clip = q.clip;
+            SDL_RenderSetClipRect(sdl, &clip);
+        }
+        const SDL_Vertex* v = q.vertices;
+        const SDL_Color c = v[0].color;
+        const float ux = v[1].position.x - v[0].position.x;
+        const float uy = v[1].position.y - v[0].position.y;
+        const float vx = v[3].position.x - v[0].position.x;
+        const float vy = v[3].position.y - v[0].position.y;
+        const bool upright = std::fabs(uy) < 1e-3f && std::fabs(vx) < 1e-3f;
+        const SDL_FRect dst{std::min(v[0].position.x, v[1].position.x),
+                            std::min(v[0].position.y, v[3].position.y), std::fabs(ux),
+                            std::fabs(vy)};
+        if (!q.texture) {
+            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
+            if (upright)
+                SDL_RenderFillRectF(sdl, &dst);
+            else
+                SDL_RenderGeometry(sdl, nullptr, v, 4, indices, 6);
+            continue;
+        }
+        SDL_SetTextureBlendMode(q.texture, q.blend);
+        if (!upright) {
+            SDL_RenderGeometry(sdl, q.texture, v, 4, indices, 6);
+            continue;
+        }
+        int tw = 0, th = 0;
+        SDL_QueryTexture(q.texture, nullptr, nullptr, &tw, &th);
+        const float u0 = std::min(v[0].tex_coord.x, v[1].tex_coord.x);
+        const float u1 = std::max(v[0].tex_coord.x, v[1].tex_coord.x);
+        const float t0 = std::min(v[0].tex_coord.y, v[3].tex_coord.y);
+        const float t1 = std::max(v[0].tex_coord.y, v[3].tex_coord.y);
+        const SDL_Rect src{int(std::lround(u0 * float(tw))), int(std::lround(t0 * float(th))),
+                           int(std::lround((u1 - u0) * float(tw))),
+                           int(std::lround((t1 - t0) * float(th)))};
+        // Texture x runs against screen x, or texture y (down) against node y (up): flipped.
+        int flip = SDL_FLIP_NONE;
+        if ((ux < 0) != (v[1].tex_coord.x < v[0].tex_coord.x)) flip |= SDL_FLIP_HORIZONTAL;
+        if ((vy < 0) != (v[3].tex_coord.y < v[0].tex_coord.y)) flip |= SDL_FLIP_VERTICAL;
+        SDL_SetTextureColorMod(q.texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(q.texture, c.a);
+        SDL_RenderCopyExF(sdl, q.texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    }
+    SDL_RenderFlush(sdl);
+}
+
+/// Gives back the textures the colour and alpha our renderer expects them to have.
+void resetModulation(const engine::QuadLog& log) {
+    for (const engine::LoggedQuad& q : log) {
+        if (!q.texture) continue;
+        SDL_SetTextureColorMod(q.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(q.texture, 255);
+    }
+}
+
+/// Runs the benchmark's frames: before each, `beforeFrame(i)`; then our frame, then the same
+/// quads through plain SDL.
+void measureFrames(benchmark::State& state, engine::Renderer& renderer,
+                   const std::function<void(int)>& beforeFrame = {}) {
+    Director* director = Director::getInstance();
+    director->setRenderOnDemand(false);
+    engine::QuadLog log;
+    log.reserve(4096);
+    renderer.setQuadLog(&log);
+    std::vector<double> ours, sdl;
+    ours.reserve(kFrames);
+    sdl.reserve(kFrames);
+    unsigned long allocs = 0, warmUpAllocs = 0, quads = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        if (beforeFrame) beforeFrame(frame);
+        const unsigned long before = allocations.load();
+        const double t0 = nowMs();
+        director->mainLoop(kStep);
+        const double t1 = nowMs();
+        (frame < kWarmUp ? warmUpAllocs : allocs) += allocations.load() - before;
+        quads += log.size();
+        drawWithSdl(renderer.getSdlRenderer(), log);
+        const double t2 = nowMs();
+        resetModulation(log);
+        ours.push_back(t1 - t0);
+        sdl.push_back(t2 - t1);
+        ++frame;
+    }
+    renderer.setQuadLog(nullptr);
+    const double frames = double(std::max(1, frame));
+    state.counters["ours_median_ms"] = percentile(ours, 0.5);
+    state.counters["ours_p90_ms"] = percentile(ours, 0.9);
+    state.counters["sdl_median_ms"] = percentile(sdl, 0.5);
+    state.counters["sdl_p90_ms"] = percentile(sdl, 0.9);
+    state.counters["ratio"] = percentile(ours, 0.5) / std::max(1e-9, percentile(sdl, 0.5));
+    state.counters["quads"] = double(quads) / frames;
+    state.counters["allocs_per_frame"] = double(allocs) / std::max(1.0, frames - kWarmUp);
+    state.counters["allocs_first_s"] = double(warmUpAllocs);
+}
+
+// ---- Screens ------------------------------------------------------------------------------------
+
+void BM_Title(benchmark::State& state) {
+    HeadlessGame game;
+    if (!game.launch()) return state.SkipWithError("the title never came");
+    measureFrames(state, *game.renderer);
+}
+
+void BM_StageList100(benchmark::State& state) {
+    constexpr int kStages = 100, kSections = 6;
+    HeadlessGame game;
+    const bool up = game.launch([] {
+        bench::storeCatalogue(bench::generatedCatalogue(kStages, kSections));
+        bench::markCleared(kStages, kSections);
+    });
+    if (!up) return state.SkipWithError("the title never came");
+    if (Singleton<StageManager>::getInstance()->stages.size() != std::size_t(kStages))
+        return state.SkipWithError("the generated catalogue was not loaded");
+    if (!press("image/top/btn_start.png")) return state.SkipWithError("no start button");
+    // Measured as soon as the fade is over: the stamps play row after row.
+    stepUntil([] { return !Director::getInstance()->isInTransition(); });
+    measureFrames(state, *game.renderer);
+}
+
+void BM_PlaySparkle(benchmark::State& state) {
+    HeadlessGame game;
+    if (!game.launch()) return state.SkipWithError("the title never came");
+    Director* director = Director::getInstance();
+    director->pushScene(engine::FadeTransition::create(0.5f, Play::createScene(1, 1)));
+    stepUntil([] { return Play::sharedPlay() && !Director::getInstance()->isInTransition(); });
+    Play* play = Play::sharedPlay();
+    if (!play || !play->illustSprite) return state.SkipWithError("no play screen");
+    step(30);
+    if (bench::touchableButton("image/play/alpha_bg.png")) press("image/play/alpha_bg.png");
+    if (!press("image/play/btn_hint_close_off.png"))
+        return state.SkipWithError("no question card to close");
+    const StageManager::SectionData question = play->stageData.getSectionData(1);
+    tap(play->illustSprite->convertToWorldSpace(question.answerPoint));
+    if (!press("image/play/btn_answer_off.png")) return state.SkipWithError("no answer button");
+
+    // The sparkle: kept after its burst and fired again every second.
+    engine::ParticleEffect* sparkle = nullptr;
+    std::function<void(engine::Node*)> find = [&](engine::Node* node) {
+        if (auto* effect = dynamic_cast<engine::ParticleEffect*>(node)) sparkle = effect;
+        for (engine::Node* child : node->getChildren())
+            find(child);
+    };
+    find(director->getRunningScene());
+    if (!sparkle) return state.SkipWithError("no sparkle after a correct answer");
+    sparkle->setAutoRemoveOnFinish(false);
+    measureFrames(state, *game.renderer, [sparkle](int frame) {
+        if (frame % 60 == 0) sparkle->resetSystem();
+    });
+}
+
+BENCHMARK(BM_Title)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageList100)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaySparkle)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
