@@ -93,48 +93,10 @@ std::string integrity(const fs::path& store) {
     return result;
 }
 
-TEST(Playthrough, DemoPlaysStageOneWithAMissAHintAndTheSettings) {
-    RunnerProcess game(fs::current_path() / "e2e-runs" / "demo");
-    ASSERT_EQ(game.run(readLines(fs::path(VELVANE_SOURCE_DIR) / "scripts/demo.jsonl"),
-                       {"--app-info-base", offlineBase()}),
-              0)
-        << game.output();
-
-    auto store = game.store();
-    for (int q = 1; q <= 6; ++q)
-        EXPECT_EQ(store["StageStatus1-" + std::to_string(q)], "2") << "question " << q;
-    EXPECT_EQ(store["StageStatus2-1"], "1") << "the next stage opens";
-    EXPECT_EQ(store["CheckHint1-3"], "1");
-    EXPECT_EQ(store["CheckHintCount"], "1");
-    EXPECT_EQ(store["SoundEnable"], "0") << "the settings popup switched sound off";
-
-    // The host saw the flows in order: a miss, the retry, the hint, then the rhythms.
-    const long miss = game.find("host.sendScreen", "不正解1-2");
-    const long retryAd = game.find("host.showRectangle", "2", miss);
-    const long clear2 = game.find("host.sendScreen", "正解1-2", miss);
-    const long hint = game.find("host.sendScreen", "ボーナスヒント1-3");
-    EXPECT_GE(miss, 0);
-    EXPECT_GT(retryAd, miss);
-    EXPECT_GT(clear2, retryAd);
-    EXPECT_GT(hint, clear2);
-    EXPECT_GE(game.find("host.showRectangle", "1"), 0) << "the fifth result's ad overlay";
-    bool sawInterstitial = false;
-    for (const auto& entry : game.trace())
-        sawInterstitial |= entry.call == "host.showInterstitial";
-    EXPECT_TRUE(sawInterstitial) << "the sixth popup's interstitial";
-    for (const char* shot : {"01-title", "05-marker", "07-explanation", "09-retry", "11-hint",
-                             "12-settings", "15-back-to-the-list"})
-        EXPECT_GT(fs::file_size(game.shot(shot)), 1000u) << shot;
-}
-
-TEST(Playthrough, ProgressWrittenBeforeAKillSurvivesIt) {
+/// A later run on the demo's store, killed with SIGKILL in the middle of stage 2, then a
+/// restart: everything written before the kill is there.
+void killInTheMiddleOfALaterRun(const RunnerProcess& first) {
     const auto folder = fs::current_path() / "e2e-runs" / "kill";
-    RunnerProcess first(folder / "first");
-    ASSERT_EQ(first.run(readLines(fs::path(VELVANE_SOURCE_DIR) / "scripts/demo.jsonl"),
-                        {"--app-info-base", offlineBase()}),
-              0)
-        << first.output();
-
     // A later run on the same store plays stage 2 and is killed in the middle of it.
     RunnerProcess later(folder / "later");
     fs::copy(first.dataDir, later.dataDir,
@@ -168,6 +130,42 @@ TEST(Playthrough, ProgressWrittenBeforeAKillSurvivesIt) {
         EXPECT_EQ(store[key], "2") << key;
     EXPECT_EQ(store["StageStatus1-6"], "2");
     EXPECT_EQ(store["FirstBoot"], "0");
+}
+
+TEST(Playthrough, DemoPlaysStageOneThenALaterRunIsKilledInTheMiddle) {
+    RunnerProcess game(fs::current_path() / "e2e-runs" / "demo");
+    ASSERT_EQ(game.run(readLines(fs::path(VELVANE_SOURCE_DIR) / "scripts/demo.jsonl"),
+                       {"--app-info-base", offlineBase()}),
+              0)
+        << game.output();
+
+    auto store = game.store();
+    for (int q = 1; q <= 6; ++q)
+        EXPECT_EQ(store["StageStatus1-" + std::to_string(q)], "2") << "question " << q;
+    EXPECT_EQ(store["StageStatus2-1"], "1") << "the next stage opens";
+    EXPECT_EQ(store["CheckHint1-3"], "1");
+    EXPECT_EQ(store["CheckHintCount"], "1");
+    EXPECT_EQ(store["SoundEnable"], "0") << "the settings popup switched sound off";
+
+    // The host saw the flows in order: a miss, the retry, the hint, then the rhythms.
+    const long miss = game.find("host.sendScreen", "不正解1-2");
+    const long retryAd = game.find("host.showRectangle", "2", miss);
+    const long clear2 = game.find("host.sendScreen", "正解1-2", miss);
+    const long hint = game.find("host.sendScreen", "ボーナスヒント1-3");
+    EXPECT_GE(miss, 0);
+    EXPECT_GT(retryAd, miss);
+    EXPECT_GT(clear2, retryAd);
+    EXPECT_GT(hint, clear2);
+    EXPECT_GE(game.find("host.showRectangle", "1"), 0) << "the fifth result's ad overlay";
+    bool sawInterstitial = false;
+    for (const auto& entry : game.trace())
+        sawInterstitial |= entry.call == "host.showInterstitial";
+    EXPECT_TRUE(sawInterstitial) << "the sixth popup's interstitial";
+    for (const char* shot : {"01-title", "05-marker", "07-explanation", "09-retry", "11-hint",
+                             "12-settings", "15-back-to-the-list"})
+        EXPECT_GT(fs::file_size(game.shot(shot)), 1000u) << shot;
+
+    killInTheMiddleOfALaterRun(game);
 }
 
 } // namespace
