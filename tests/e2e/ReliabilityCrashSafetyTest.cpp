@@ -146,6 +146,12 @@ TEST(CrashSafety, StatusesWrittenBeforeAKillAreAllThereAfterIt) {
             lastOfThisRun[line.args[0]] = asStatus(line.args[1]);
             ++traced;
         }
+        if (!fs::exists(store / "store.sqlite")) {
+            // Killed during start-up before the store was first opened: nothing was written,
+            // and the next run starts a fresh store.
+            ASSERT_TRUE(promised.empty()) << "statuses were reported written, but no store exists";
+            continue;
+        }
         ASSERT_EQ(integrityCheck(store / "store.sqlite"), "ok");
         const auto stored = game.store();
         for (const auto& [key, status] : promised) {
