@@ -51,14 +51,17 @@ bool RunnerProcess::start(const std::vector<std::string>& scriptLines,
     pid_ = fork();
     if (pid_ < 0) return false;
     if (pid_ == 0) {
-        // Gone from the bounding set, the override is not given back when exec starts the game.
-        if (dropOverride && (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0 ||
-                             prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) != 0))
-            _exit(126);
         const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) {
             dup2(fd, 1);
             dup2(fd, 2);
+        }
+        // Gone from the bounding set, the override is not given back when exec starts the game.
+        if (dropOverride && (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0 ||
+                             prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) != 0)) {
+            static const char why[] = "cannot drop the file-permission override\n";
+            (void)!write(2, why, sizeof why - 1);
+            _exit(126);
         }
         std::vector<char*> argv;
         for (const auto& a : args)
