@@ -164,19 +164,6 @@ std::string RunnerProcess::output() const {
     return text.str();
 }
 
-int closedPort() {
-    // Bind to an ephemeral port and close it again: nothing listens there afterwards.
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
-
 std::string offlineBase() {
     return "http://127.0.0.1:" + std::to_string(closedPort()) + "/velvane/";
 }

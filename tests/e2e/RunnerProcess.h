@@ -2,6 +2,8 @@
 // the trace (JSON Lines), the store file (SQLite) and the screenshots.
 #pragma once
 
+#include "../support/ClosedPort.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -54,8 +56,7 @@ private:
     int pid_ = -1;
 };
 
-/// A loopback TCP port with nothing listening on it.
-int closedPort();
+using test::closedPort;
 /// An app-info base on a closed port: every fetch fails at once.
 std::string offlineBase();
 /// The folder of one end-to-end run, `name`, under the working folder's e2e-runs/.

@@ -4,6 +4,7 @@
 #include "DataFixture.h"
 #include "engine/core/Director.h"
 #include "engine/platform/HttpClient.h"
+#include "support/ClosedPort.h"
 
 #include <httplib.h>
 
@@ -63,18 +64,11 @@ private:
     std::vector<std::string> paths_;
 };
 
-/// A port on loopback where nothing listens: bound once by a socket that never listened and
-/// is closed again, so a connection there is refused at once.
+/// A refused loopback port; the test fails if none could be had.
 int closedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
-    EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    close(fd);
-    return ntohs(address.sin_port);
+    const int port = test::closedPort();
+    EXPECT_NE(port, 0);
+    return port;
 }
 
 class AppInfoTest : public DataTest {

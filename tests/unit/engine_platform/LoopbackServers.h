@@ -13,6 +13,8 @@
 // anything else is 404. Silent routes end when the servers stop.
 #pragma once
 
+#include "support/ClosedPort.h"
+
 #include <httplib.h>
 
 #include <atomic>
@@ -54,6 +56,5 @@ private:
 };
 
 /// A loopback port with nothing listening on it.
-int closedPort();
 
 } // namespace test
