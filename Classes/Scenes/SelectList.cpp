@@ -23,6 +23,17 @@ const char* const kClosedRow = "image/stage/stage_close.png";
 const char* const kOpenRow = "image/stage/stage_open.png";
 const char* const kClosedLock = "image/stage/lock_close.png";
 const char* const kOpenLock = "image/stage/lock_open.png";
+const char* const kStampBlank = "image/stage/sumi_00.png"; ///< before the stamp is pressed
+/// The stamp being pressed: blank for half a second, then four frames of ink.
+const std::vector<std::string> kStampFrames = {kStampBlank,
+                                               kStampBlank,
+                                               kStampBlank,
+                                               kStampBlank,
+                                               kStampBlank,
+                                               "image/stage/sumi_01.png",
+                                               "image/stage/sumi_02.png",
+                                               "image/stage/sumi_03.png",
+                                               "image/stage/sumi_04.png"};
 
 constexpr float kLabelSize = 30;
 constexpr float kLabelInset = 15;
@@ -40,11 +51,7 @@ float imageHeight(const char* path) {
 engine::Action* stampAnimation(int index) {
     return engine::Sequence::create(
         {engine::DelayTime::create(kStampStagger * float(index)),
-         engine::Animate::create(
-             {"image/stage/sumi_00.png", "image/stage/sumi_00.png", "image/stage/sumi_00.png",
-              "image/stage/sumi_00.png", "image/stage/sumi_00.png", "image/stage/sumi_01.png",
-              "image/stage/sumi_02.png", "image/stage/sumi_03.png", "image/stage/sumi_04.png"},
-             kStampFrameSeconds, /*restoreOriginal=*/false)});
+         engine::Animate::create(kStampFrames, kStampFrameSeconds, /*restoreOriginal=*/false)});
 }
 
 // The number label at the top left, the title along the bottom, the mark at the right end.
@@ -63,7 +70,7 @@ void decorate(engine::Sprite* cell, const Row& row, int index) {
     using Status = StageManager::StageStatus;
     const bool closed = row.status == Status::Close;
     const bool stamp = !closed && row.status != Status::Open;
-    const char* markImage = closed ? kClosedLock : stamp ? "image/stage/sumi_00.png" : kOpenLock;
+    const char* markImage = closed ? kClosedLock : stamp ? kStampBlank : kOpenLock;
     auto* mark = engine::Sprite::create(markImage);
     if (!mark) return;
     const Size e = mark->getContentSize();
@@ -107,6 +114,12 @@ void attachTracker(engine::Node* container, Tracking t) {
 }
 
 } // namespace
+
+std::vector<std::string> imageNames() {
+    std::vector<std::string> names = {kClosedRow, kOpenRow, kClosedLock, kOpenLock};
+    names.insert(names.end(), kStampFrames.begin(), kStampFrames.end()); // repeats are skipped
+    return names;
+}
 
 engine::ScrollView* setUp(engine::Layer* list) {
     list->setAnchorPoint(Vec2(0.5f, 0.5f));

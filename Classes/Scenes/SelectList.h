@@ -27,6 +27,9 @@ inline constexpr float kMargin = 30;
 /// A press that moves further than this up or down scrolls instead of choosing.
 inline constexpr float kTapSlop = 100;
 
+/// Every image a list row can show (both row images, both locks, the stamp's frames).
+std::vector<std::string> imageNames();
+
 /// One row to show.
 struct Row {
     int tag = 0;        ///< stage id or question id; the tracker hands it back

@@ -2,20 +2,23 @@
 
 #include "AppInfo/AppInfo.h"
 #include "Data/StageManager.h"
+#include "Scenes/StageSelect.h"
 #include "Scenes/Top.h"
 #include "Tools/ScreenScene.h"
 
 #include "BuildSettings.h"
 #include "engine/core/Director.h"
 #include "engine/core/FadeTransition.h"
+#include "engine/core/Scheduler.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 
 namespace {
 
 constexpr float kFade = 0.5f;
 
-// Runs once, on the main thread, when the app-info fetch has ended either way. It needs
-// nothing from the splash layer, which the replacement releases.
+// Runs once, on the main thread, on the frame after the app-info fetch has ended either way.
+// It needs nothing from the splash layer, which the replacement releases.
 void showTitle() {
     Singleton<StageManager>::getInstance()->initialize();
     engine::Scene* title = Top::createScene();
@@ -45,6 +48,16 @@ bool Splash::init() {
         addChild(picture);
     }
 
-    Singleton<AppInfo>::getInstance()->initialize(settings::kAppId, showTitle);
+    // The title and the lists are decoded while the splash waits for the fetch.
+    engine::TextureCache& textures = engine::TextureCache::getInstance();
+    textures.preload(Top::imageNames());
+    textures.preload(StageSelect::imageNames());
+
+    // The title is built at the start of the next frame, not in the one where the fetch's
+    // ending arrives: offline that is the very first frame, whose splash would otherwise wait
+    // for the title's work before it is drawn.
+    Singleton<AppInfo>::getInstance()->initialize(settings::kAppId, [] {
+        engine::Director::getInstance()->getScheduler().performInMainThread(showTitle);
+    });
     return true;
 }

@@ -1,6 +1,7 @@
 // Splash: the first screen of every run. A still image on white while the app-info document
-// is fetched; when the fetch has ended, received or failed, it loads the stage catalogue and
-// fades over to the title screen. It takes no touches and keeps no state of its own.
+// is fetched and the images of the title and the stage lists are decoded on a worker thread;
+// when the fetch has ended, received or failed, it loads the stage catalogue and fades over to
+// the title screen. It takes no touches and keeps no state of its own.
 #pragma once
 
 #include "engine/core/Layer.h"

@@ -7,6 +7,7 @@
 #include "Platform/SoundManager.h"
 #include "Play/Play.h"
 #include "Scenes/SectionSelectLayer.h"
+#include "Scenes/SelectList.h"
 #include "Scenes/StageSelectLayer.h"
 #include "Tools/CustomDirector.h"
 #include "Tools/ScreenScene.h"
@@ -34,6 +35,11 @@ constexpr float kAdScale = 0.32f;
 constexpr int kViewChangesPerInterstitial = 4;
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
 
+const char* const kBackground = "image/top/bg.png";
+const char* const kCountPlate = "image/stage/number_bg.png";
+const char* const kBackOff = "image/stage/btn_back_off.png";
+const char* const kBackOn = "image/stage/btn_back_on.png";
+
 } // namespace
 
 engine::Scene* StageSelect::createScene() {
@@ -42,6 +48,13 @@ engine::Scene* StageSelect::createScene() {
 
 StageSelect* StageSelect::create() {
     return createWith<StageSelect>();
+}
+
+std::vector<std::string> StageSelect::imageNames() {
+    std::vector<std::string> names = {kBackground, kCountPlate, kBackOff, kBackOn};
+    const std::vector<std::string> rows = SelectList::imageNames();
+    names.insert(names.end(), rows.begin(), rows.end());
+    return names;
 }
 
 std::string StageSelect::clearedCountText() {
@@ -66,13 +79,13 @@ bool StageSelect::init() {
     if (!Layer::init()) return false;
 
     const Size size = getContentSize();
-    auto* bg = engine::Sprite::create("image/top/bg.png");
+    auto* bg = engine::Sprite::create(kBackground);
     if (!bg) return true;
     bg->setPosition(size.width / 2, size.height / 2);
     addChild(bg);
     const Size b = bg->getContentSize();
 
-    if (auto* plate = engine::Sprite::create("image/stage/number_bg.png")) {
+    if (auto* plate = engine::Sprite::create(kCountPlate)) {
         const Size p = plate->getContentSize();
         plate->setPosition(b.width / 2, b.height - p.height / 2 - 10);
         bg->addChild(plate);
@@ -85,8 +98,7 @@ bool StageSelect::init() {
         }
     }
 
-    backButton =
-        engine::Button::create("image/stage/btn_back_off.png", "image/stage/btn_back_on.png");
+    backButton = engine::Button::create(kBackOff, kBackOn);
     if (backButton) {
         backButton->setOnClick([this](engine::Button*) {
             Singleton<SoundManager>::getInstance()->playSe(SoundManager::SeType::Tap);

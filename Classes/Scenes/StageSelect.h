@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Button;
@@ -29,6 +30,8 @@ public:
     /// The layer, or null.
     static StageSelect* create();
     bool init() override;
+    /// Every image of this screen and its two lists: what the splash decodes ahead.
+    static std::vector<std::string> imageNames();
     /// Runs each time the screen starts to show (after the push from the title and after every
     /// pop from play): rebuilds the stage list and the count and shows the stage list view.
     void onEnter() override;

@@ -20,13 +20,19 @@ namespace {
 constexpr float kFade = 0.5f;
 constexpr float kArrowFrameSeconds = 0.25f;
 
+const char* const kTitle = "image/top/title.png";
+const char* const kReviewOff = "image/top/btn_review_off.png";
+const char* const kReviewOn = "image/top/btn_review_on.png";
+const char* const kStart = "image/top/btn_start.png";
+const char* const kMusicOn = "image/top/btn_music_on";   ///< base name: sound is on
+const char* const kMusicOff = "image/top/btn_music_off"; ///< base name: sound is off
 const char* const kArrowStill = "image/top/arrow_01.png";
+const std::vector<std::string> kArrowFrames = {"image/top/arrow_02.png", "image/top/arrow_03.png",
+                                               "image/top/arrow_04.png", "image/top/arrow_05.png"};
 
 engine::Action* arrowAnimation() {
     return engine::RepeatForever::create(
-        engine::Animate::create({"image/top/arrow_02.png", "image/top/arrow_03.png",
-                                 "image/top/arrow_04.png", "image/top/arrow_05.png"},
-                                kArrowFrameSeconds, /*restoreOriginal=*/true));
+        engine::Animate::create(kArrowFrames, kArrowFrameSeconds, /*restoreOriginal=*/true));
 }
 
 } // namespace
@@ -40,7 +46,17 @@ Top* Top::create() {
 }
 
 std::string Top::musicImageBase() {
-    return GameManager::isSoundEnable() ? "image/top/btn_music_on" : "image/top/btn_music_off";
+    return GameManager::isSoundEnable() ? kMusicOn : kMusicOff;
+}
+
+std::vector<std::string> Top::imageNames() {
+    std::vector<std::string> names = {kTitle, kReviewOff, kReviewOn, kStart, kArrowStill};
+    for (const char* base : {kMusicOn, kMusicOff}) {
+        names.push_back(std::string(base) + "_off.png");
+        names.push_back(std::string(base) + "_on.png");
+    }
+    names.insert(names.end(), kArrowFrames.begin(), kArrowFrames.end());
+    return names;
 }
 
 bool Top::init() {
@@ -50,7 +66,7 @@ bool Top::init() {
     NativeManager::sendScreen("トップ");
 
     const engine::Size size = getContentSize();
-    auto* title = engine::Sprite::create("image/top/title.png");
+    auto* title = engine::Sprite::create(kTitle);
     if (!title) return true;
     title->setPosition(size.width / 2, size.height / 2);
     addChild(title);
@@ -67,15 +83,14 @@ bool Top::init() {
         musicLeft = music->getPosition().x - m.width / 2;
     }
 
-    if (auto* review =
-            engine::Button::create("image/top/btn_review_off.png", "image/top/btn_review_on.png")) {
+    if (auto* review = engine::Button::create(kReviewOff, kReviewOn)) {
         review->setOnClick([this](engine::Button*) { onReview(); });
         const engine::Size r = review->getContentSize();
         review->setPosition(musicLeft - 20 - r.width / 2, r.height / 2 + 100 + 20);
         title->addChild(review);
     }
 
-    auto* start = engine::Button::create("image/top/btn_start.png");
+    auto* start = engine::Button::create(kStart);
     if (!start) return true;
     start->setOnClick([this](engine::Button*) { onStart(); });
     const engine::Size s = start->getContentSize();

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Button;
@@ -19,6 +20,9 @@ public:
     /// The layer, or null.
     static Top* create();
     bool init() override;
+    /// Every image the title screen can show (the music switch in both states), in the order
+    /// it needs them: what the splash decodes ahead.
+    static std::vector<std::string> imageNames();
 
 protected:
     Top() = default;

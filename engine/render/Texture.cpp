@@ -2,6 +2,7 @@
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/render/ImageDecoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -38,14 +39,9 @@ bool surfaceIsOpaque(SDL_Surface* argb) {
 
 /// Loads an image file as an ARGB8888 surface; null with a log line on failure.
 SDL_Surface* loadArgb(const std::string& fullPath) {
-    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
-    if (!loaded) {
-        Log::print("cannot read image %s: %s", fullPath.c_str(), IMG_GetError());
-        return nullptr;
-    }
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb) Log::print("cannot convert image %s: %s", fullPath.c_str(), SDL_GetError());
+    std::string error;
+    SDL_Surface* argb = decodeImageFile(fullPath, error);
+    if (!argb) Log::print("%s", error.c_str());
     return argb;
 }
 
@@ -88,14 +84,19 @@ Texture* Texture::createAdopting(SDL_Surface* argb, const std::string& key) {
 }
 
 Texture* Texture::createFromFile(const std::string& fullPath) {
+    return createFromFilePixels(loadArgb(fullPath), fullPath);
+}
+
+Texture* Texture::createFromFilePixels(SDL_Surface* argb, const std::string& fullPath) {
+    if (!argb) return nullptr;
     auto* texture = new (std::nothrow) Texture();
-    if (!texture) return nullptr;
-    texture->path_ = fullPath;
-    texture->fromFile_ = true;
-    if (!texture->adopt(loadArgb(fullPath))) {
-        delete texture;
+    if (!texture) {
+        SDL_FreeSurface(argb);
         return nullptr;
     }
+    texture->path_ = fullPath;
+    texture->fromFile_ = true;
+    texture->adopt(argb);
     return texture;
 }
 
@@ -165,13 +166,43 @@ Texture* TextureCache::load(const std::string& name) {
     }
     auto found = textures_.find(fullPath);
     if (found != textures_.end()) return found->second;
-    Texture* texture = Texture::createFromFile(fullPath);
+    Texture* texture = nullptr;
+    SDL_Surface* pixels = nullptr;
+    std::string error;
+    switch (decoder_->take(fullPath, pixels, error)) {
+    case ImageDecoder::Outcome::Decoded:
+        ++counts_.ahead;
+        texture = Texture::createFromFilePixels(pixels, fullPath);
+        break;
+    case ImageDecoder::Outcome::Failed:
+        Log::print("%s", error.c_str());
+        return nullptr;
+    case ImageDecoder::Outcome::NotQueued:
+        ++counts_.onDemand;
+        texture = Texture::createFromFile(fullPath);
+        break;
+    }
     if (!texture) return nullptr;
     textures_.emplace(fullPath, texture);
     return texture;
 }
 
+void TextureCache::preload(const std::vector<std::string>& names) {
+    Files& files = Files::getInstance();
+    for (const std::string& name : names) {
+        const std::string fullPath = files.fullPathForFilename(name);
+        // A missing file is reported when a screen asks for it, as it would be unqueued.
+        if (fullPath.empty() || textures_.count(fullPath)) continue;
+        decoder_->enqueue(fullPath);
+    }
+}
+
+void TextureCache::finishPreloading() {
+    decoder_->waitUntilIdle();
+}
+
 void TextureCache::clear() {
+    decoder_->clear();
     byName_.clear();
     auto textures = std::move(textures_);
     textures_.clear();
@@ -182,6 +213,8 @@ void TextureCache::clear() {
 std::size_t TextureCache::size() const {
     return textures_.size();
 }
+
+TextureCache::TextureCache() : decoder_(std::make_unique<ImageDecoder>()) {}
 
 TextureCache::~TextureCache() {
     clear();

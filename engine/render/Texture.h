@@ -1,19 +1,24 @@
 // Texture: an image in the renderer's memory, and the cache that loads each file once
-// (PNG and JPEG), keyed by its full path.
+// (PNG and JPEG), keyed by its full path. The cache can decode images ahead of time on a
+// worker thread (preload), so that a screen built later only uploads them.
 #pragma once
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
+
+class ImageDecoder;
 
 class Texture : public Ref {
 public:
@@ -32,6 +37,8 @@ public:
     /// A texture of the image file at `fullPath` (the caller owns the reference); null (and
     /// one log line naming the file) when unreadable.
     static Texture* createFromFile(const std::string& fullPath);
+    /// The same, from the file's pixels decoded already (`argb`, ARGB8888, taken over).
+    static Texture* createFromFilePixels(SDL_Surface* argb, const std::string& fullPath);
     /// The SDL texture for `renderer`, uploaded on first use and again when the texture is
     /// drawn by another renderer. Null when the upload fails.
     SDL_Texture* bind(SDL_Renderer* renderer);
@@ -61,10 +68,26 @@ public:
     /// The texture of an image file found through the search paths; null (and one log line
     /// naming the file) when it is missing or unreadable. Loaded once per full path.
     Texture* get(const std::string& name);
+    /// Starts decoding the named images on a worker thread, in this order, so that a later
+    /// get() of one of them only uploads it. Call it while the screen before them is shown;
+    /// names already loaded, already queued or not found are skipped. get() of an image whose
+    /// decoding is under way waits for it.
+    void preload(const std::vector<std::string>& names);
+    /// Waits until every preload has been decoded (for tests and benchmarks).
+    void finishPreloading();
+    /// How the images loaded so far were decoded: on the worker ahead of time, or on the
+    /// thread that asked for them when they were needed.
+    struct DecodeCounts {
+        std::size_t ahead = 0;
+        std::size_t onDemand = 0;
+    };
+    DecodeCounts getDecodeCounts() const { return counts_; }
+    /// Forgets every texture and every preload not yet taken.
     void clear();
     std::size_t size() const;
 
     // Implementation is free to change what is below.
+    TextureCache();
     ~TextureCache();
 
 private:
@@ -73,7 +96,9 @@ private:
     /// Name asked for -> its texture in textures_: a name seen before is found without
     /// resolving it through the file system again (no allocation, no file lookup).
     std::unordered_map<std::string, Texture*> byName_;
-    std::uint64_t lookupGeneration_ = 0; ///< Files' lookup generation byName_ was made with.
+    std::uint64_t lookupGeneration_ = 0;    ///< Files' lookup generation byName_ was made with.
+    std::unique_ptr<ImageDecoder> decoder_; ///< Decodes preloads on its worker thread.
+    DecodeCounts counts_;
 };
 
 } // namespace engine

@@ -1,20 +1,29 @@
 // The splash screen: it waits for the app-info fetch however it ends, loads the catalogue and
-// fades over to the title screen, which then sits alone on the stack.
+// fades over to the title screen, which then sits alone on the stack. Meanwhile the images of
+// the title and the lists are decoded on a worker thread.
 #include "menus/MenuFixture.h"
 
 #include "support/LoopbackHttpServer.h"
 
 #include "AppInfo/AppInfo.h"
+#include "Scenes/SectionSelectLayer.h"
 #include "Scenes/Splash.h"
+#include "Scenes/StageSelect.h"
+#include "Scenes/StageSelectLayer.h"
 #include "Scenes/Top.h"
+
+#include "host/desktop/NativeAdKitStandIn.h"
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/NativeAdKit.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace test {
@@ -109,6 +118,49 @@ TEST_F(SplashTest, TheTitleFadesInOverHalfASecond) {
     step();
     EXPECT_FALSE(engine::Director::getInstance()->isInTransition());
     EXPECT_NE(screenLayer<Top>(), nullptr);
+}
+
+// Offline the fetch's failure is handled in the first frame; the title is built on the frame
+// after it, so that the first frame shows the splash rather than waiting for the title's work.
+TEST_F(SplashTest, OfflineTheFirstFrameShowsTheSplashBeforeTheTitleIsBuilt) {
+    Singleton<AppInfo>::getInstance()->setServerBase("");
+    launch();
+    step(1);
+    EXPECT_NE(screenLayer<Splash>(), nullptr);
+    EXPECT_EQ(screensNamed("トップ"), 0) << "the title is not built in the first frame";
+    const auto p = renderer->readPixel(5, 5);
+    EXPECT_GE(std::min({p.r, p.g, p.b}), 250) << "the splash's white was drawn";
+    step(1);
+    EXPECT_EQ(screensNamed("トップ"), 1);
+}
+
+// Once the splash's decoding is done, the title, the stage list with its stamps and a question
+// list decode nothing on the main thread: every image they show was decoded ahead.
+TEST_F(SplashTest, TheTitleAndTheListsDecodeNothingWhenShown) {
+    // A native ad's picture comes with the ad, from the ad kit, when it arrives; this kit has
+    // no ad to give, so every image left is the game's own.
+    engine::NativeAdKit::install(std::make_unique<NativeAdKitStandIn>("image/housead/none.json"));
+    storeCatalogue(catalogue({3, 3}));
+    LoopbackHttpServer server(R"({"isReview":"0","version":"1.0.0"})");
+    launchWithFetchHeld(server, 2);
+    engine::TextureCache& textures = engine::TextureCache::getInstance();
+    textures.finishPreloading();
+    const auto before = textures.getDecodeCounts();
+    releaseFetchToTop(server);
+    setStage(1, 3, StageManager::StageStatus::Clear);
+    setStage(2, 3, StageManager::StageStatus::Open);
+    ASSERT_TRUE(press("image/top/btn_music_on_off.png")) << "both music images are ready";
+    step(2);
+    openStageSelect();
+    stepSeconds(2); // every stamp is pressed
+    StageSelect* select = stageSelect();
+    ASSERT_NE(select, nullptr);
+    tap(rowCentre(select->stageLayer->cells, 1));
+    stepSeconds(0.6f);
+    ASSERT_FALSE(select->sectionLayer->cells.empty());
+    const auto after = textures.getDecodeCounts();
+    EXPECT_EQ(after.onDemand, before.onDemand);
+    EXPECT_GT(after.ahead, before.ahead);
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // TextureCache: one texture per file, found again by the name it was asked for, and the name
-// resolved afresh once the asset root or the search paths change.
+// resolved afresh once the asset root or the search paths change; images preloaded on the
+// worker thread come out the same as images decoded when asked for.
 #include "RenderTestSupport.h"
+
+#include "engine/platform/Log.h"
+#include "engine/render/Sprite.h"
 
 namespace render_test {
 namespace {
@@ -30,6 +34,88 @@ TEST_F(TextureCacheTest, NamesResolveAgainWhenTheSearchPathsChange) {
     EXPECT_EQ(cache.get("missing.png"), nullptr);
     writeImage("missing.png", 2, 2, kBlue);
     EXPECT_NE(cache.get("missing.png"), nullptr) << "a miss is not remembered";
+}
+
+/// Decode counts since the object was made.
+struct DecodesSince {
+    TextureCache::DecodeCounts start = TextureCache::getInstance().getDecodeCounts();
+    std::size_t ahead() const {
+        return TextureCache::getInstance().getDecodeCounts().ahead - start.ahead;
+    }
+    std::size_t onDemand() const {
+        return TextureCache::getInstance().getDecodeCounts().onDemand - start.onDemand;
+    }
+};
+
+TEST_F(TextureCacheTest, PreloadedImagesAreDecodedAheadAndDrawAsAnyOther) {
+    writeImage("red.png", 4, 4, kRed);
+    writeImage("green.png", 20, 10, kGreen);
+    writeImage("late.png", 2, 2, kBlue);
+    TextureCache& cache = TextureCache::getInstance();
+    ASSERT_NE(cache.get("late.png"), nullptr);
+    const DecodesSince decodes;
+    engine::LogCapture log;
+    cache.preload({"red.png", "green.png", "nowhere.png", "late.png", "red.png"});
+    cache.finishPreloading();
+    EXPECT_TRUE(log.lines().empty()) << "a missing preload is reported when it is asked for";
+
+    engine::Sprite* green = engine::Sprite::create("green.png");
+    ASSERT_NE(green, nullptr);
+    green->setPosition(100, 100);
+    scene_->addChild(green);
+    frame();
+    expectPixel(Vec2(100, 100), kGreen);
+    EXPECT_EQ(green->getContentSize().width, 20);
+    ASSERT_NE(cache.get("red.png"), nullptr);
+    EXPECT_EQ(cache.get("red.png")->getWidth(), 4);
+    EXPECT_EQ(decodes.ahead(), 2u) << "red and green, each once; late was loaded already";
+    EXPECT_EQ(decodes.onDemand(), 0u);
+
+    EXPECT_EQ(cache.get("nowhere.png"), nullptr);
+    EXPECT_TRUE(log.contains("image not found: nowhere.png"));
+    writeImage("other.png", 3, 3, kRed);
+    ASSERT_NE(cache.get("other.png"), nullptr);
+    EXPECT_EQ(decodes.onDemand(), 1u) << "an image never preloaded is decoded when asked for";
+}
+
+TEST_F(TextureCacheTest, AnUnreadablePreloadIsLoggedOnceWhenAskedFor) {
+    writeFile("broken.png", "not an image at all");
+    TextureCache& cache = TextureCache::getInstance();
+    engine::LogCapture log;
+    cache.preload({"broken.png"});
+    cache.finishPreloading();
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(cache.get("broken.png"), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("cannot read image " + assets_.path() + "/broken.png"));
+}
+
+// Screens ask for images while the worker is still decoding them, in any order, or the cache
+// is cleared under it: every image still comes out right, decoded exactly once.
+TEST_F(TextureCacheTest, ImagesAskedForWhilePreloadingComeOutRight) {
+    constexpr int kCount = 40;
+    std::vector<std::string> names;
+    for (int i = 0; i < kCount; ++i)
+        names.push_back(writeImage("many/" + std::to_string(i) + ".png", i + 1, 3, kBlue));
+    enum class Order { Same, Reverse, ClearFirst };
+    for (Order order : {Order::Same, Order::Reverse, Order::ClearFirst}) {
+        SCOPED_TRACE(int(order));
+        TextureCache& cache = TextureCache::getInstance();
+        cache.clear();
+        const DecodesSince decodes;
+        cache.preload(names);
+        if (order == Order::ClearFirst) cache.clear();
+        for (int k = 0; k < kCount; ++k) {
+            const int i = order == Order::Reverse ? kCount - 1 - k : k;
+            engine::Texture* texture = cache.get(names[i]);
+            ASSERT_NE(texture, nullptr);
+            EXPECT_EQ(texture->getWidth(), i + 1);
+        }
+        EXPECT_EQ(decodes.ahead() + decodes.onDemand(), std::size_t(kCount));
+        if (order == Order::ClearFirst) {
+            EXPECT_EQ(decodes.ahead(), 0u);
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,67 @@
+// ImageDecoder: decodes image files into ARGB8888 surfaces on a worker thread, so that the
+// images a screen will need are ready before the screen is built. TextureCache owns one and
+// feeds it through TextureCache::preload; nothing else needs it.
+//
+// Jobs are full paths, decoded one after another in the order they were queued. The worker
+// runs only while jobs are waiting and ends when the queue is empty. Failures are kept as
+// text and handed back with the job, so that the thread that takes it logs them.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+struct SDL_Surface;
+
+namespace engine {
+
+/// Decodes `fullPath` (PNG or JPEG) into an ARGB8888 surface the caller frees. Null on
+/// failure, with the reason in `error`. Safe on any thread once SDL_image is initialised.
+SDL_Surface* decodeImageFile(const std::string& fullPath, std::string& error);
+
+class ImageDecoder {
+public:
+    /// What take() found for a path.
+    enum class Outcome {
+        NotQueued, ///< not decoded ahead (never queued, taken, or not started): decode it now
+        Decoded,   ///< `pixels` holds the surface, now the caller's
+        Failed,    ///< decoding failed; `error` says why
+    };
+
+    ImageDecoder() = default;
+    ~ImageDecoder();
+    ImageDecoder(const ImageDecoder&) = delete;
+    ImageDecoder& operator=(const ImageDecoder&) = delete;
+
+    /// Queues `fullPath` for the worker (a path already queued or decoded is not queued
+    /// twice), starting the worker if it is idle.
+    void enqueue(const std::string& fullPath);
+    /// The result for `fullPath`, handed over once. A job the worker is decoding is waited
+    /// for; a job still waiting in the queue is dropped from it and reported NotQueued, since
+    /// the caller decoding it at once is sooner than the worker reaching it.
+    Outcome take(const std::string& fullPath, SDL_Surface*& pixels, std::string& error);
+    /// Waits until the worker has decoded every waiting job.
+    void waitUntilIdle();
+    /// Drops the waiting jobs and every result not taken, after the job being decoded ends.
+    void clear();
+
+private:
+    struct Result {
+        SDL_Surface* pixels = nullptr;
+        std::string error;
+    };
+    void work();
+
+    mutable std::mutex mutex_;
+    std::condition_variable finished_;
+    std::deque<std::string> waiting_;
+    std::string decoding_; ///< Path the worker is decoding now, or empty.
+    std::unordered_map<std::string, Result> results_;
+    std::thread worker_;
+    bool working_ = false; ///< The worker thread is running (it may be about to end).
+};
+
+} // namespace engine
