@@ -54,6 +54,9 @@ void ImageDecoder::work() {
         finished_.notify_all();
     }
     working_ = false;
+    lock.unlock();
+    // SDL keeps its error text per thread; a thread SDL did not start frees it itself.
+    SDL_TLSCleanup();
 }
 
 ImageDecoder::Outcome ImageDecoder::take(const std::string& fullPath, SDL_Surface*& pixels,
