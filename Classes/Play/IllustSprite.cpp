@@ -11,18 +11,33 @@
 
 using engine::Vec2;
 
+namespace {
+
+const char* const kMarker = "image/play/maru.png";
+const char* const kFlash = "image/play/flush.png";
+
+} // namespace
+
 IllustSprite* IllustSprite::create(const std::string& imageName,
                                    StageManager::SectionData section) {
     return engine::Node::createWith<IllustSprite>(imageName, std::move(section));
 }
 
+std::string IllustSprite::imagePath(const std::string& imageName) {
+    return play_text::format("image/illust/%s", imageName.c_str());
+}
+
+std::vector<std::string> IllustSprite::imageNames(const std::string& imageName) {
+    return {imagePath(imageName), kMarker, kFlash};
+}
+
 IllustSprite::~IllustSprite() = default;
 
 bool IllustSprite::init(const std::string& imageName, StageManager::SectionData section) {
-    if (!initWithFile(play_text::format("image/illust/%s", imageName.c_str()))) return false;
+    if (!initWithFile(imagePath(imageName))) return false;
     sectionData = std::move(section);
 
-    marker = loadSprite("image/play/maru.png");
+    marker = loadSprite(kMarker);
     marker->setVisible(false);
     addChild(marker);
 
@@ -60,7 +75,7 @@ void IllustSprite::onTouchMoved(engine::Touch* touch) {
 void IllustSprite::onTouchEnded(engine::Touch*) {
     SoundManager::getInstance()->playSe(SoundManager::SeType::PlayTap);
 
-    auto* blink = loadSprite("image/play/flush.png");
+    auto* blink = loadSprite(kFlash);
     blink->setOpacity(0);
     blink->setPosition(marker->getPosition());
     addChild(blink);

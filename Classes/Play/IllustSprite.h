@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Touch;
@@ -23,6 +24,10 @@ public:
     /// The illustration "image/illust/<imageName>" for one question; null when the image cannot
     /// be loaded.
     static IllustSprite* create(const std::string& imageName, StageManager::SectionData section);
+    /// "image/illust/<imageName>": the illustration's search-path name.
+    static std::string imagePath(const std::string& imageName);
+    /// The illustration, the marker and the flash: every image this sprite shows.
+    static std::vector<std::string> imageNames(const std::string& imageName);
 
     ~IllustSprite() override;
     using engine::Sprite::init;

@@ -31,6 +31,20 @@ namespace {
 
 Play* s_sharedPlay = nullptr;
 
+const char* const kBackground = "image/play/bg.jpg";
+const char* const kHeader = "image/play/header_bg.png";
+const char* const kAnswerOff = "image/play/btn_answer_off.png";
+const char* const kAnswerOn = "image/play/btn_answer_on.png";
+const char* const kAnswerGrey = "image/play/btn_answer_off_gray.png";
+const char* const kBackOff = "image/play/btn_back_off.png";
+const char* const kBackOn = "image/play/btn_back_on.png";
+const char* const kConfigOff = "image/play/btn_config_off.png";
+const char* const kConfigOn = "image/play/btn_config_on.png";
+const char* const kQuestionOff = "image/play/btn_confirmation_off.png";
+const char* const kQuestionOn = "image/play/btn_confirmation_on.png";
+const char* const kHintOff = "image/play/btn_hint_off.png";
+const char* const kHintOn = "image/play/btn_hint_on.png";
+
 /// Every way back from the play screen: pop its scene with a 0.5 s fade through black.
 void leavePlay() {
     if (CustomDirector* director = CustomDirector::getInstance())
@@ -52,6 +66,15 @@ Play* Play::create(int stage, int section) {
     return engine::Node::createWith<Play>(stage, section);
 }
 
+std::vector<std::string> Play::imageNames(const std::string& illust) {
+    std::vector<std::string> names = {kBackground, kHeader,  kAnswerOff, kAnswerOn, kAnswerGrey,
+                                      kBackOff,    kBackOn,  kConfigOff, kConfigOn, kQuestionOff,
+                                      kQuestionOn, kHintOff, kHintOn};
+    for (const auto& more : {IllustSprite::imageNames(illust), QuestionLayer::imageNames()})
+        names.insert(names.end(), more.begin(), more.end());
+    return names;
+}
+
 Play* Play::sharedPlay() {
     return s_sharedPlay;
 }
@@ -66,15 +89,14 @@ bool Play::init(int stage, int section) {
     stageData = StageManager::getInstance()->getStageData(stage);
     currentSection = section;
 
-    background = loadSprite("image/play/bg.jpg");
+    background = loadSprite(kBackground);
     placeAtCentre(this, background);
     Size bg = sizeOf(background);
 
     engine::Sprite* header = createHeader();
     place(background, header, bg.width / 2, bg.height - sizeOf(header).height / 2);
 
-    answerButton = createTapButton("image/play/btn_answer_off.png", "image/play/btn_answer_on.png",
-                                   "image/play/btn_answer_off_gray.png", [this] { onAnswer(); });
+    answerButton = createTapButton(kAnswerOff, kAnswerOn, kAnswerGrey, [this] { onAnswer(); });
     place(background, answerButton, bg.width / 2, sizeOf(answerButton).height / 2 + 110);
     setAnswerEnabled(false);
 
@@ -84,27 +106,22 @@ bool Play::init(int stage, int section) {
 }
 
 engine::Sprite* Play::createHeader() {
-    engine::Sprite* header = loadSprite("image/play/header_bg.png");
+    engine::Sprite* header = loadSprite(kHeader);
     Size h = sizeOf(header);
     float y = h.height - 50;
 
-    auto* back = createTapButton("image/play/btn_back_off.png", "image/play/btn_back_on.png",
-                                 [] { leavePlay(); });
+    auto* back = createTapButton(kBackOff, kBackOn, [] { leavePlay(); });
     place(header, back, sizeOf(back).width / 2 + 10, y);
 
-    auto* settings = createTapButton("image/play/btn_config_off.png",
-                                     "image/play/btn_config_on.png", [this] { openConfig(); });
+    auto* settings = createTapButton(kConfigOff, kConfigOn, [this] { openConfig(); });
     float settingsX = h.width - sizeOf(settings).width / 2 - 10;
     place(header, settings, settingsX, y);
 
-    auto* question =
-        createTapButton("image/play/btn_confirmation_off.png", "image/play/btn_confirmation_on.png",
-                        [this] { openQuestion(0); });
+    auto* question = createTapButton(kQuestionOff, kQuestionOn, [this] { openQuestion(0); });
     float questionX = settingsX - sizeOf(settings).width / 2 - 10 - sizeOf(question).width / 2;
     place(header, question, questionX, y);
 
-    auto* hint = createTapButton("image/play/btn_hint_off.png", "image/play/btn_hint_on.png",
-                                 [this] { openHintDialog(); });
+    auto* hint = createTapButton(kHintOff, kHintOn, [this] { openHintDialog(); });
     place(header, hint, questionX - sizeOf(question).width / 2 - 10 - sizeOf(hint).width / 2, y);
     return header;
 }
@@ -195,8 +212,8 @@ void Play::openConfig() {
 }
 
 void Play::shareWithIllust(const std::string& message) {
-    std::string path = engine::Files::getInstance().fullPathForFilename(
-        play_text::format("image/illust/%s", stageData.illust.c_str()));
+    std::string path =
+        engine::Files::getInstance().fullPathForFilename(IllustSprite::imagePath(stageData.illust));
     NativeManager::shareTwitter(message, path, nullptr);
 }
 

@@ -31,6 +31,9 @@ public:
     static Play* create(int stage, int section);
     /// The live play screen, or null when there is none.
     static Play* sharedPlay();
+    /// Every image the play screen shows when it opens on a question of a stage whose
+    /// illustration is `illust`: what the stage's question list decodes ahead.
+    static std::vector<std::string> imageNames(const std::string& illust);
 
     ~Play() override;
     /// The per-frame step: opens the hint 120 frames after a video advertisement was started

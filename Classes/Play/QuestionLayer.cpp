@@ -11,6 +11,12 @@ using engine::Size;
 
 namespace {
 
+const char* const kCard = "image/play/popup_big_bg.png";
+const char* const kTitlePlate = "image/result/clear/clear_bg.png";
+const char* const kCloseOff = "image/play/btn_hint_close_off.png";
+const char* const kCloseOn = "image/play/btn_hint_close_on.png";
+const char* const kReveal = "image/play/alpha_bg.png"; ///< transparent
+
 /// The card's frame: it has the card image's size and carries the card's content, but its own
 /// image is never drawn, so the frame itself is fully transparent while its children show.
 class CardFrame : public engine::Sprite {
@@ -32,6 +38,10 @@ QuestionLayer* QuestionLayer::create(int showTitle, StageManager::StageData stag
                                                    std::move(question));
 }
 
+std::vector<std::string> QuestionLayer::imageNames() {
+    return {kCard, kTitlePlate, kCloseOff, kCloseOn, kReveal};
+}
+
 QuestionLayer::~QuestionLayer() = default;
 
 bool QuestionLayer::decideShowTitle(int showTitle, const StageManager::SectionData& question) {
@@ -51,11 +61,11 @@ bool QuestionLayer::init(int showTitle, StageManager::StageData stage,
     bool show = decideShowTitle(showTitle, question);
 
     Size layer = getContentSize();
-    auto* backdrop = loadSprite("image/play/popup_big_bg.png");
+    auto* backdrop = loadSprite(kCard);
     backdrop->setScale(1.1f);
     place(this, backdrop, layer.width / 2, layer.height / 2);
-    engine::Sprite* frame = CardFrame::create("image/play/popup_big_bg.png");
-    if (!frame) frame = loadSprite("image/play/popup_big_bg.png");
+    engine::Sprite* frame = CardFrame::create(kCard);
+    if (!frame) frame = loadSprite(kCard);
     place(this, frame, layer.width / 2, layer.height / 2);
     Size f = sizeOf(frame);
 
@@ -69,7 +79,7 @@ bool QuestionLayer::init(int showTitle, StageManager::StageData stage,
           titleY - sizeOf(title).height / 2 - 30 - sizeOf(text).height / 2 - 10);
 
     if (show) {
-        titlePlate = loadSprite("image/result/clear/clear_bg.png");
+        titlePlate = loadSprite(kTitlePlate);
         place(frame, titlePlate, f.width / 2, f.height / 2);
         engine::Label* name = createCentredLabel(stage.stageName, 90, layer.width);
         if (name) {
@@ -80,19 +90,16 @@ bool QuestionLayer::init(int showTitle, StageManager::StageData stage,
         place(titlePlate, name, plate.width / 2, plate.height / 2);
     }
 
-    closeButton =
-        createTapButton("image/play/btn_hint_close_off.png", "image/play/btn_hint_close_on.png",
-                        [this] { removeFromParent(); });
+    closeButton = createTapButton(kCloseOff, kCloseOn, [this] { removeFromParent(); });
     if (closeButton && show) closeButton->setVisible(false);
     place(frame, closeButton, f.width / 2, sizeOf(closeButton).height / 2 - 90);
 
     if (show) {
-        revealButton =
-            createTapButton("image/play/alpha_bg.png", "image/play/alpha_bg.png", [this] {
-                if (titlePlate) titlePlate->setVisible(false);
-                if (revealButton) revealButton->setVisible(false);
-                if (closeButton) closeButton->setVisible(true);
-            });
+        revealButton = createTapButton(kReveal, kReveal, [this] {
+            if (titlePlate) titlePlate->setVisible(false);
+            if (revealButton) revealButton->setVisible(false);
+            if (closeButton) closeButton->setVisible(true);
+        });
         place(frame, revealButton, f.width / 2, f.height / 2);
         // Without its reveal button the plate could never be taken away: show the question.
         if (!revealButton) {

@@ -8,6 +8,9 @@
 #include "Data/StageManager.h"
 #include "Play/ModalLayer.h"
 
+#include <string>
+#include <vector>
+
 namespace engine {
 class Button;
 class Sprite;
@@ -19,6 +22,9 @@ public:
     /// for it. The caller places the card at the centre of the play layer.
     static QuestionLayer* create(int showTitle, StageManager::StageData stage,
                                  StageManager::SectionData question);
+
+    /// Every image the card can show (with and without the stage-title plate).
+    static std::vector<std::string> imageNames();
 
     ~QuestionLayer() override;
     using ModalLayer::init;

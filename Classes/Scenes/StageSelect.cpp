@@ -20,6 +20,7 @@
 #include "engine/render/Button.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 
 #include <cstdio>
 
@@ -156,6 +157,9 @@ void StageSelect::onEnter() {
 
 void StageSelect::moveView(int stageId) {
     NativeManager::sendScreen("質問選択");
+    // The play screen of this stage is decoded while the player picks a question.
+    const std::string illust = Singleton<StageManager>::getInstance()->getStageData(stageId).illust;
+    if (!illust.empty()) engine::TextureCache::getInstance().preload(Play::imageNames(illust));
     countViewChange();
     if (stageLayer && sectionLayer) {
         const float width = stageLayer->getParent()->getContentSize().width;

@@ -48,6 +48,10 @@ void* allocate(std::size_t size) {
 }
 } // namespace
 
+// GCC takes the replaced operators below for a mismatch between new and free; they are a
+// matched pair (allocate() is malloc).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     if (void* p = allocate(size)) return p;
     throw std::bad_alloc();
@@ -74,6 +78,7 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 

@@ -11,10 +11,14 @@
 #include "Scenes/Top.h"
 #include "Tools/CustomDirector.h"
 
+#include "Play/QuestionLayer.h"
+
 #include "engine/core/Director.h"
+#include "engine/platform/Files.h"
 #include "engine/render/Button.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 
 namespace test {
 namespace {
@@ -189,6 +193,32 @@ TEST_F(StageSelectTest, TheNativeAdNodeIsKeptAndShownAgainByTheNextScreen) {
     ASSERT_NE(stageSelect(), nullptr);
     EXPECT_EQ(stageSelect()->nativeAd, first);
     EXPECT_EQ(Singleton<GameManager>::getInstance()->nendAds.size(), 1u);
+}
+
+// While the player picks a question, the stage's play screen is decoded: its background,
+// header, buttons, the stage's illustration and the question card then decode nothing.
+TEST_F(StageSelectTest, ChoosingAStageDecodesItsPlayScreenAhead) {
+    const auto shipped = engine::Files::getInstance().getContents("data/Stage.json");
+    ASSERT_TRUE(shipped);
+    storeCatalogue(*shipped);
+    launchToStageSelect();
+    chooseStage(0);
+    engine::TextureCache& textures = engine::TextureCache::getInstance();
+    textures.finishPreloading();
+    const auto before = textures.getDecodeCounts();
+    tap(rowCentre(stageSelect()->sectionLayer->cells, 0));
+    settle();
+    stepSeconds(1);
+    Play* play = Play::sharedPlay();
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(play->illustSprite, nullptr) << "the shipped illustration of stage 1";
+    bool cardShown = false;
+    for (engine::Node* node : nodesInDrawingOrder())
+        cardShown = cardShown || dynamic_cast<QuestionLayer*>(node);
+    EXPECT_TRUE(cardShown);
+    const auto after = textures.getDecodeCounts();
+    EXPECT_EQ(after.onDemand, before.onDemand);
+    EXPECT_GT(after.ahead, before.ahead);
 }
 
 } // namespace
