@@ -84,6 +84,7 @@ bool FrameLoop::createOutput() {
         return false;
     }
     renderer_ = Renderer::createForWindow(window_);
+    if (renderer_) renderer_->setKeepFrame(options_.keepFrame);
     return renderer_ != nullptr;
 }
 

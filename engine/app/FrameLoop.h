@@ -45,6 +45,9 @@ public:
         /// Draw only frames in which something changed (the director's render on demand);
         /// false draws every frame.
         bool renderOnDemand = true;
+        /// Windowed: keep each frame readable after it is presented (Renderer::setKeepFrame;
+        /// one full-frame copy per frame). Screenshots of a window need it on GPU drivers.
+        bool keepFrame = false;
     };
 
     enum class TouchPhase { Began, Moved, Ended, Cancelled };

@@ -18,9 +18,10 @@ struct Renderer::Impl {
     SDL_Renderer* sdl = nullptr;
     SDL_Window* window = nullptr;   ///< Borrowed; null when headless.
     SDL_Surface* surface = nullptr; ///< Headless target (owned).
-    SDL_Texture* target = nullptr;  ///< Windowed: the frame is drawn here, then presented.
-    int width = 0, height = 0;      ///< Frame size in pixels.
-    bool software = false;          ///< SDL's software renderer (see drawTexture).
+    SDL_Texture* target = nullptr;  ///< Windowed, keeping frames: drawn here, then presented.
+    bool keepFrame = false;
+    int width = 0, height = 0; ///< Frame size in pixels.
+    bool software = false;     ///< SDL's software renderer (see drawTexture).
 
     // Design space to frame pixels: px = originX + x·scale, py = originY + (designH − y)·scale.
     float scale = 1;
@@ -136,14 +137,21 @@ void Renderer::beginFrame(const View& view) {
     if (m.window) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(m.sdl, &w, &h);
-        if (!m.target || w != m.width || h != m.height) {
-            if (m.target) SDL_DestroyTexture(m.target);
-            m.width = std::max(1, w);
-            m.height = std::max(1, h);
+        w = std::max(1, w);
+        h = std::max(1, h);
+        const bool resized = w != m.width || h != m.height;
+        m.width = w;
+        m.height = h;
+        if (m.target && (resized || !m.keepFrame)) {
+            SDL_DestroyTexture(m.target);
+            m.target = nullptr;
+        }
+        if (m.keepFrame && !m.target) {
             m.target = SDL_CreateTexture(m.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                          m.width, m.height);
             if (!m.target) Log::print("cannot create the frame texture: %s", SDL_GetError());
         }
+        // Without a frame texture the frame goes straight into the window.
         SDL_SetRenderTarget(m.sdl, m.target);
     }
     SDL_RenderSetClipRect(m.sdl, nullptr);
@@ -175,10 +183,10 @@ void Renderer::endFrame() {
     Impl& m = *impl_;
     SDL_RenderSetClipRect(m.sdl, nullptr);
     if (m.window) {
-        SDL_SetRenderTarget(m.sdl, nullptr);
-        SDL_SetRenderDrawColor(m.sdl, 0, 0, 0, 255);
-        SDL_RenderClear(m.sdl);
-        if (m.target) SDL_RenderCopy(m.sdl, m.target, nullptr, nullptr);
+        if (m.target) {
+            SDL_SetRenderTarget(m.sdl, nullptr);
+            SDL_RenderCopy(m.sdl, m.target, nullptr, nullptr); // covers the whole window
+        }
         SDL_RenderPresent(m.sdl);
     } else {
         SDL_RenderFlush(m.sdl);
@@ -375,6 +383,14 @@ Color4B Renderer::readPixel(int x, int y) {
         if (m.target) SDL_SetRenderTarget(m.sdl, previous);
     }
     return Color4B{r, g, b, a};
+}
+
+void Renderer::setKeepFrame(bool keep) {
+    impl_->keepFrame = keep;
+}
+
+bool Renderer::isKeepingFrame() const {
+    return impl_->keepFrame;
 }
 
 unsigned long Renderer::quadsThisFrame() const {

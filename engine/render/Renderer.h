@@ -1,5 +1,6 @@
 // Renderer: draws the scene graph with SDL2's SDL_Renderer. Windowed (accelerated if
-// available, else software) or headless (software renderer on an SDL_Surface: no display, no
+// available, else software; frames are drawn straight into the window unless it is told to keep
+// them, see setKeepFrame) or headless (software renderer on an SDL_Surface: no display, no
 // video driver). Every textured quad goes through SDL_RenderGeometry with the node's world
 // transform, colour and opacity. Design coordinates map to frame pixels with the view's
 // show-all scale; the bands outside the design area stay black.
@@ -51,6 +52,15 @@ public:
     void popClip();
     /// The current clip in world (design) space, or the whole design area.
     Rect getClip() const;
+
+    /// Windowed: while on, frames are drawn into a texture of their own and copied to the window
+    /// when presented, so that the last frame can be read back (saveScreenshot, readPixel) on
+    /// any driver; that costs one full-frame copy per frame. Off (the default), frames go
+    /// straight into the window: read-back after presenting then sees what the window's buffer
+    /// still holds, which is the last frame on software renderers and on Mesa's, and undefined
+    /// on other GPU drivers. Takes effect from the next beginFrame; no effect headless.
+    void setKeepFrame(bool keep);
+    bool isKeepingFrame() const;
 
     /// Writes the last frame as PNG; false on failure.
     bool saveScreenshot(const std::string& path);

@@ -187,6 +187,8 @@ int main(int argc, char** argv) {
     // draws every frame so that frames keep their cost in wall time and replies from worker
     // threads (the app-info fetch) still arrive within the frames a script waits.
     loopOptions.renderOnDemand = !options.headless;
+    // A window's screenshots read the last frame back after it was presented.
+    loopOptions.keepFrame = !options.shots.empty();
     engine::FrameLoop loop(loopOptions);
     loop.setOverlay([&desktopHost](engine::Renderer& renderer) { desktopHost.draw(renderer); });
     loop.setTouchFilter(

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -316,6 +317,61 @@ TEST_F(FrameLoopTest, WindowEventsBecomeTouchesLifeCycleCallsAndQuit) {
                                         "began 320 284", "ended 320 284"}));
     EXPECT_EQ(app.calls, (std::vector<std::string>{"context", "launch", "renderer ready",
                                                    "background", "foreground"}));
+}
+
+/// Red of the window's own pixel (x, y): what was presented, read past the renderer.
+int presentedRed(SDL_Window* window, int x, int y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface || x >= surface->w || y >= surface->h) return -1;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + std::size_t(y) * surface->pitch;
+    Uint32 pixel = 0;
+    std::memcpy(&pixel, row + std::size_t(x) * surface->format->BytesPerPixel,
+                surface->format->BytesPerPixel);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+    return r;
+}
+
+// Straight into the window or through a kept frame texture, the window shows the frame, and
+// the frame reads back after presenting, also once later frames were skipped (nothing changed).
+TEST_F(FrameLoopTest, WindowShowsAndReadsBackTheFrameWithOrWithoutAKeptFrame) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0); // no display needed (ctest sets it already)
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept frame" : "straight into the window");
+        engine::Director::destroyInstance();
+        TestApp app;
+        FrameLoop::Options options;
+        options.frameSize = {320, 568};
+        options.maxFrames = 4;
+        options.keepFrame = keep;
+        FrameLoop loop(options);
+        loop.setOverlay([](engine::Renderer& r) {
+            r.drawRect({640, 100}, engine::Transform::identity(), {255, 255, 255, 255});
+        });
+        struct Seen {
+            int shownBottom, shownMiddle;
+            engine::Color4B readBottom, readMiddle;
+        };
+        std::vector<Seen> seen;
+        loop.setAfterFrame([&seen](FrameLoop& l) {
+            seen.push_back(
+                {presentedRed(l.getWindow(), 160, 560), presentedRed(l.getWindow(), 160, 284),
+                 l.getRenderer()->readPixel(160, 560), l.getRenderer()->readPixel(160, 284)});
+        });
+        ASSERT_EQ(loop.run(app), 0) << SDL_GetError();
+        EXPECT_EQ(loop.getRenderer()->isKeepingFrame(), keep);
+        EXPECT_LT(engine::Director::getInstance()->getDrawnFrames(), 4u); // some were skipped
+        ASSERT_EQ(seen.size(), 4u);
+        for (std::size_t frame = 0; frame < seen.size(); ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            EXPECT_EQ(seen[frame].shownBottom, 255);
+            EXPECT_EQ(seen[frame].shownMiddle, 0);
+            EXPECT_EQ(seen[frame].readBottom.r, 255);
+            EXPECT_EQ(seen[frame].readMiddle.r, 0);
+        }
+    }
 }
 
 } // namespace
