@@ -99,6 +99,11 @@ std::unique_ptr<Renderer> Renderer::createHeadless(Size pixels) {
 
 std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
     if (!window) return nullptr;
+    // SDL queues draws and sends runs of them with one texture and blend as one draw call, but
+    // only when it picked the driver itself, unless told: naming one (SDL_RENDER_DRIVER) would
+    // turn that off. This renderer draws through SDL alone, so queueing is always safe; the
+    // environment (SDL_RENDER_BATCHING) still wins.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_BATCHING, "1", SDL_HINT_DEFAULT);
     SDL_Renderer* sdl =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
