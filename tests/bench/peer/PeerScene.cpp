@@ -13,7 +13,7 @@
 //
 // Prints one line: engine=ours frames=N wall_ms_median=… wall_ms_p90=… cpu_ms_median=…
 // cpu_ms_p90=… particles=… quads=… renderer=… gl=… (CPU is the process's, all threads).
-// With --shot, one more frame after the measured ones is drawn and saved as PNG.
+// With --shot, one more frame after the measured ones is drawn, kept and saved as PNG.
 #include "engine/app/Application.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/core/Director.h"
