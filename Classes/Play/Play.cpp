@@ -24,6 +24,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Button.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 
 using engine::Size;
 
@@ -49,6 +50,16 @@ const char* const kHintOn = "image/play/btn_hint_on.png";
 void leavePlay() {
     if (CustomDirector* director = CustomDirector::getInstance())
         director->popSceneWithTransition(0.5f);
+}
+
+/// A stage's own images, its illustration and its answers' close-ups, show nowhere else: once
+/// the play screen leaves the stage the texture cache lets them go, so that memory does not
+/// grow with every stage played. Sprites still showing them keep theirs until they go.
+void forgetStageImages(const StageManager::StageData& stage) {
+    engine::TextureCache& cache = engine::TextureCache::getInstance();
+    cache.remove(play_text::format("image/illust/%s", stage.illust.c_str()));
+    for (const StageManager::SectionData& section : stage.sections)
+        cache.remove(play_text::format("image/answer/%s", section.answerImage.c_str()));
 }
 
 } // namespace
@@ -81,6 +92,7 @@ Play* Play::sharedPlay() {
 
 Play::~Play() {
     if (s_sharedPlay == this) s_sharedPlay = nullptr;
+    forgetStageImages(stageData);
 }
 
 bool Play::init(int stage, int section) {
@@ -130,6 +142,7 @@ engine::Sprite* Play::createHeader() {
 
 void Play::setIllust(int stage, int section) {
     NativeManager::sendScreen(play_text::screenName(play_text::kStageScreen, stage, section));
+    if (stage != stageData.stageId) forgetStageImages(stageData);
     if (illustSprite) {
         illustSprite->removeFromParent();
         illustSprite = nullptr;

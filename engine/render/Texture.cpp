@@ -214,6 +214,17 @@ std::size_t TextureCache::size() const {
     return textures_.size();
 }
 
+void TextureCache::remove(const std::string& name) {
+    const std::string fullPath = Files::getInstance().fullPathForFilename(name);
+    const auto found = textures_.find(fullPath);
+    if (found == textures_.end()) return;
+    Texture* texture = found->second;
+    textures_.erase(found);
+    // Every name it was asked for by goes with it.
+    std::erase_if(byName_, [texture](const auto& entry) { return entry.second == texture; });
+    texture->release();
+}
+
 TextureCache::TextureCache() : decoder_(std::make_unique<ImageDecoder>()) {}
 
 TextureCache::~TextureCache() {

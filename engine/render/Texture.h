@@ -85,6 +85,11 @@ public:
     /// Forgets every texture and every preload not yet taken.
     void clear();
     std::size_t size() const;
+    /// Lets go of the cache's reference to the texture of that image file: whoever holds it
+    /// still has it, it goes with its last holder, and the next get() loads the file again.
+    /// For images that are not needed again soon (a stage's illustration once the stage is
+    /// left). Nothing happens when the image is not loaded.
+    void remove(const std::string& name);
 
     // Implementation is free to change what is below.
     TextureCache();

@@ -1,5 +1,6 @@
 // The play screen: its layout from the images' own sizes, the answer button, the order of
-// questions, the per-frame step that opens a delayed hint, and a missing illustration.
+// questions, the per-frame step that opens a delayed hint, a missing illustration, and a
+// stage's images let go of once the screen leaves the stage.
 #include "play/PlayFixture.h"
 
 #include "Play/IllustSprite.h"
@@ -7,6 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Button.h"
+#include "engine/render/Texture.h"
 
 namespace test {
 namespace {
@@ -163,6 +165,45 @@ TEST_F(PlayScreenTest, BackButtonPopsThePlayScene) {
     settle();
     EXPECT_EQ(engine::Director::getInstance()->getSceneStack().size(), depth - 1);
     EXPECT_EQ(play(), nullptr) << "the popped screen is destroyed and the shared instance cleared";
+}
+
+TEST_F(PlayScreenTest, AStagesImagesGoOnceTheScreenLeavesTheStage) {
+    enterPlay(1, 5);
+    StageManager::getInstance()->stages[1].illust = "stage02.png";
+    engine::TextureCache& cache = engine::TextureCache::getInstance();
+    // Held here too, to see whether anything else still holds them.
+    auto hold = [&cache](const std::string& name) {
+        engine::Texture* texture = cache.get(name);
+        if (texture) texture->retain();
+        return texture;
+    };
+    closeQuestionCard();
+    answerCorrectly();
+    press("image/result/clear/btn_close_off.png"); // the explanation with its close-up
+    engine::Texture* illust = hold("image/illust/stage01.png");
+    engine::Texture* closeUp = hold("image/answer/answer01_01.png");
+    ASSERT_NE(illust, nullptr);
+    ASSERT_NE(closeUp, nullptr);
+    EXPECT_EQ(illust->getReferenceCount(), 3u); // the cache, the illustration and this test
+
+    // Next: question 1 of stage 2 on the same screen.
+    press("image/result/clear/btn_next_off.png");
+    settle();
+    ASSERT_EQ(play()->stageData.stageId, 2);
+    EXPECT_EQ(illust->getReferenceCount(), 1u);
+    EXPECT_EQ(closeUp->getReferenceCount(), 1u);
+    engine::Texture* nextIllust = hold("image/illust/stage02.png");
+    ASSERT_NE(nextIllust, nullptr);
+    EXPECT_EQ(nextIllust, play()->illustSprite->getTexture());
+
+    // Back to the lists: the screen goes, and stage 2's illustration with it.
+    closeQuestionCard();
+    press("image/play/btn_back_off.png");
+    settle();
+    ASSERT_EQ(play(), nullptr);
+    EXPECT_EQ(nextIllust->getReferenceCount(), 1u);
+    for (engine::Texture* texture : {illust, closeUp, nextIllust})
+        texture->release();
 }
 
 TEST_F(PlayScreenTest, MissingIllustrationLeavesAWorkingScreen) {

@@ -1,6 +1,7 @@
 // TextureCache: one texture per file, found again by the name it was asked for, and the name
 // resolved afresh once the asset root or the search paths change; images preloaded on the
-// worker thread come out the same as images decoded when asked for.
+// worker thread come out the same as images decoded when asked for; an image let go of stays
+// with its holders.
 #include "RenderTestSupport.h"
 
 #include "engine/platform/Log.h"
@@ -116,6 +117,33 @@ TEST_F(TextureCacheTest, ImagesAskedForWhilePreloadingComeOutRight) {
             EXPECT_EQ(decodes.ahead(), 0u);
         }
     }
+}
+
+TEST_F(TextureCacheTest, ARemovedImageStaysWithItsHoldersAndLoadsAfreshNextTime) {
+    writeImage("stage.png", 4, 4, kRed);
+    writeImage("other.png", 2, 2, kBlue);
+    TextureCache& cache = TextureCache::getInstance();
+    engine::Sprite* shown = engine::Sprite::create("stage.png");
+    ASSERT_NE(shown, nullptr);
+    shown->retain();
+    engine::Texture* first = shown->getTexture();
+    ASSERT_EQ(cache.get("./stage.png"), first);
+    ASSERT_NE(cache.get("other.png"), nullptr);
+    EXPECT_EQ(first->getReferenceCount(), 2u); // the cache and the sprite
+
+    cache.remove("stage.png");
+    cache.remove("never-loaded.png");
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(first->getReferenceCount(), 1u) << "the sprite still holds it";
+    EXPECT_EQ(shown->getTexture()->getWidth(), 4);
+    // Both names it was found by are forgotten: the file is read again.
+    writeImage("stage.png", 8, 8, kGreen);
+    engine::Texture* again = cache.get("./stage.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(again->getWidth(), 8);
+    EXPECT_EQ(cache.get("stage.png"), again);
+    shown->release();
 }
 
 } // namespace
