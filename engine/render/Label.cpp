@@ -160,6 +160,22 @@ void Label::renderTexture() {
         return;
     }
     const float skip = lineSkipOf(font, lineHeight_);
+    const float textHeight = float(lines_.size()) * skip;
+    float top = 0;
+    if (vAlign_ == TextVAlign::Center) top = (float(h) - textHeight) / 2;
+    if (vAlign_ == TextVAlign::Bottom) top = float(h) - textHeight;
+    // Glyph rows are centred on their lines (and reach past them when the line height is less
+    // than the font's height).
+    const float glyphOffset = (skip - float(TTF_FontHeight(font))) / 2;
+    const auto rowOf = [&](std::size_t line) {
+        return int(std::lround(top + float(line) * skip + glyphOffset));
+    };
+    // The texture holds only the band of rows the glyphs reach: a few lines in a tall box
+    // cost the lines, not the box.
+    const int bandTop = std::clamp(rowOf(0), 0, h);
+    const int bandBottom = std::clamp(rowOf(lines_.size() - 1) + TTF_FontHeight(font), bandTop, h);
+    textureTop_ = bandTop;
+    if (bandBottom == bandTop) return;
     std::string key = fontPath_ + '\x1f' + std::to_string(pixelSize(fontSize_)) + '\x1f' +
                       std::to_string(w) + 'x' + std::to_string(h) + '\x1f' + std::to_string(skip) +
                       '\x1f' + char('0' + int(hAlign_)) + char('0' + int(vAlign_)) + '\x1f' + text_;
@@ -170,14 +186,10 @@ void Label::renderTexture() {
         return;
     }
 
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* canvas =
+        SDL_CreateRGBSurfaceWithFormat(0, w, bandBottom - bandTop, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!canvas) return;
     SDL_FillRect(canvas, nullptr, 0x00FFFFFFu);
-    const float textHeight = float(lines_.size()) * skip;
-    float top = 0;
-    if (vAlign_ == TextVAlign::Center) top = (float(h) - textHeight) / 2;
-    if (vAlign_ == TextVAlign::Bottom) top = float(h) - textHeight;
-    const float glyphOffset = (skip - float(TTF_FontHeight(font))) / 2;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].empty()) continue;
         SDL_Surface* rendered =
@@ -192,8 +204,7 @@ void Label::renderTexture() {
         int x = 0;
         if (hAlign_ == TextHAlign::Center) x = (w - glyphs->w) / 2;
         if (hAlign_ == TextHAlign::Right) x = w - glyphs->w;
-        const int y = int(std::lround(top + float(i) * skip + glyphOffset));
-        stamp(canvas, glyphs, x, y);
+        stamp(canvas, glyphs, x, rowOf(i) - bandTop);
         SDL_FreeSurface(glyphs);
     }
     texture_ = Texture::createAdopting(canvas, "text:" + text_);
@@ -215,9 +226,10 @@ void Label::draw(Renderer& renderer, const Transform& nodeToWorld) {
     if (!texture_) return;
     const Color3B color = getColor();
     const Size pixels = texture_->getSize();
-    // The texture's top-left corner sits at the top-left of the content box.
+    // The texture's top-left corner sits textureTop_ below the top-left of the content box.
+    const float bottom = box.height - float(textureTop_) - pixels.height;
     renderer.drawTexture(*texture_, Rect(0, 0, pixels.width, pixels.height), pixels,
-                         nodeToWorld * Transform{1, 0, 0, 1, 0, box.height - pixels.height},
+                         nodeToWorld * Transform{1, 0, 0, 1, 0, bottom},
                          Color4B{color.r, color.g, color.b, getDisplayedOpacity()});
 }
 

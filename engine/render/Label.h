@@ -67,6 +67,7 @@ protected:
     std::vector<std::string> lines_;
     bool textureDirty_ = true;
     Texture* texture_ = nullptr; ///< Retained; null while there is nothing to show.
+    int textureTop_ = 0;         ///< Rows of the box above the texture's first row.
 };
 
 } // namespace engine

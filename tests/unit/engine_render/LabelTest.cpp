@@ -1,5 +1,5 @@
-// Labels with the game's TrueType font on the headless renderer: wrapping, alignment, the
-// cached texture, colour and bad input.
+// Labels with the game's TrueType font on the headless renderer: wrapping, alignment (and a
+// texture no taller than the text), the cached texture, colour and bad input.
 #include "RenderTestSupport.h"
 
 #include "engine/platform/Log.h"
@@ -160,7 +160,7 @@ TEST_F(LabelTest, AlignmentMovesTheGlyphsInsideTheBox) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.h) * 10 + int(c.v));
-        Label* label = Label::create("あい", testFontPath(), 40);
+        ProbeLabel* label = ProbeLabel::make("あい", 40, 0);
         ASSERT_NE(label, nullptr);
         label->setDimensions(300, 200);
         label->setAlignment(c.h, c.v);
@@ -174,6 +174,10 @@ TEST_F(LabelTest, AlignmentMovesTheGlyphsInsideTheBox) {
         // Glyphs have side bearings: allow a few units around the advance box.
         EXPECT_NEAR(lit.minX - 100, c.expectLeft, 6);
         EXPECT_NEAR(300 - lit.maxY, c.expectTop + ruler.inkTop({U'あ', U'い'}), 2);
+        // The texture holds the line's rows only, not the whole box.
+        ASSERT_NE(label->texture(), nullptr);
+        EXPECT_EQ(label->texture()->getWidth(), 300);
+        EXPECT_LE(label->texture()->getHeight(), ruler.lineSkip() + 2);
         label->removeFromParent();
     }
 }

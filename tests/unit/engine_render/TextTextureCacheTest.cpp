@@ -23,23 +23,25 @@ Texture* square(int side) {
 
 TEST(TextTextureCacheTest, KeepsTheMostRecentlyUsedWithinItsBudget) {
     TextTextureCache cache;
-    // 1024² pixels count 8 MiB (pixels kept twice): six fit into the 48 MiB budget.
-    constexpr int kSide = 1024;
-    for (int i = 0; i < 6; ++i) {
+    // 512² pixels count 2 MiB (pixels kept twice): as many as fit into the budget.
+    constexpr int kSide = 512;
+    constexpr std::size_t kFit = TextTextureCache::kBudgetBytes / (2u * kSide * kSide * 4);
+    static_assert(kFit >= 2);
+    for (std::size_t i = 0; i < kFit; ++i) {
         Texture* t = square(kSide);
         ASSERT_NE(t, nullptr);
         cache.put("k" + std::to_string(i), t);
         t->release(); // the cache holds its own reference
     }
-    EXPECT_EQ(cache.size(), 6u);
+    EXPECT_EQ(cache.size(), kFit);
     ASSERT_NE(cache.find("k0"), nullptr); // k0 is now the most recently used
     Texture* extra = square(kSide);
-    cache.put("k6", extra);
+    cache.put("extra", extra);
     extra->release();
-    EXPECT_EQ(cache.size(), 6u);
+    EXPECT_EQ(cache.size(), kFit);
     EXPECT_NE(cache.find("k0"), nullptr);
     EXPECT_EQ(cache.find("k1"), nullptr); // the least recently used went
-    EXPECT_NE(cache.find("k6"), nullptr);
+    EXPECT_NE(cache.find("extra"), nullptr);
 
     // One texture larger than the whole budget still stays, alone.
     Texture* huge = square(2600);
