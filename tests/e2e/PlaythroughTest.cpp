@@ -1,6 +1,7 @@
 // Playing for real through the velvane binary: the demo's play-through of stage 1 (answers, a
 // miss and a retry, a hint, the settings popup), then a later run killed with SIGKILL in the
-// middle of stage 2, and a restart that finds every status written before the kill.
+// middle of stage 2, and a restart that finds every status written before the kill; and the
+// whole shipped game played through.
 #include "RunnerProcess.h"
 
 #include <picojson.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -166,6 +168,65 @@ TEST(Playthrough, DemoPlaysStageOneThenALaterRunIsKilledInTheMiddle) {
         EXPECT_GT(fs::file_size(game.shot(shot)), 1000u) << shot;
 
     killInTheMiddleOfALaterRun(game);
+}
+
+/// The tool's own output for a command line, and its exit status in `status`.
+std::string outputOf(const std::string& command, int& status) {
+    std::string out;
+    status = -1;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        status = pclose(pipe);
+    }
+    return out;
+}
+
+// Every question of the shipped catalogue answered right, stage after stage through the lists,
+// by the script `velvane-catalogue play` writes for it. The frame is a tenth of the phone's:
+// nothing checked here depends on the pixels.
+TEST(Playthrough, TheWholeShippedGamePlaysThroughToItsLastQuestion) {
+    const fs::path folder = runFolder("whole-game");
+    fs::create_directories(folder);
+    const fs::path script = folder / "playthrough.jsonl";
+    int status = 0;
+    const std::string summary =
+        outputOf(std::string("'") + VELVANE_CATALOGUE_TOOL + "' play '" + VELVANE_SOURCE_DIR +
+                     "/assets/data/Stage.json' '" + script.string() + "'",
+                 status);
+    ASSERT_EQ(status, 0) << summary;
+
+    RunnerProcess game(folder / "run");
+    ASSERT_EQ(game.run(readLines(script), {"--app-info-base", offlineBase(), "--frame", "64x114"}),
+              0)
+        << game.output();
+
+    const std::vector<AssetQuestion> questions = assetQuestions();
+    ASSERT_FALSE(questions.empty());
+    auto store = game.store();
+    for (const AssetQuestion& q : questions) {
+        const std::string id = std::to_string(q.stageId) + "-" + std::to_string(q.sectionId);
+        EXPECT_EQ(store["StageStatus" + id], "2") << id;
+    }
+    // The last question's clear, then the lists again.
+    const AssetQuestion& last = questions.back();
+    const long clear = game.find("host.sendScreen", "正解" + std::to_string(last.stageId) + "-" +
+                                                        std::to_string(last.sectionId));
+    ASSERT_GE(clear, 0);
+    EXPECT_GT(game.find("host.sendScreen", "ステージ選択", clear), clear);
+
+    // Every advertisement the script dismissed was really shown: as many as the tool expected.
+    int interstitials = 0, overlays = 0;
+    for (const TraceEntry& entry : game.trace()) {
+        interstitials += entry.call == "host.showInterstitial";
+        overlays += entry.call == "host.showRectangle" && !entry.args.empty() &&
+                    entry.args[0] == "1"; // the rectangle-ad overlay's place
+    }
+    EXPECT_EQ(summary, "play-through script written to " + script.string() + ": " +
+                           std::to_string(questions.size()) + " questions, " +
+                           std::to_string(overlays) + " rectangle-ad overlays, " +
+                           std::to_string(interstitials) + " interstitials\n");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "CatalogueChecks.h"
 #include "CatalogueLoader.h"
 #include "ContactSheet.h"
+#include "PlaythroughScript.h"
 #include "ProblemReport.h"
 #include "engine/core/Ref.h"
 
@@ -19,17 +20,21 @@ constexpr int kPassed = 0;
 constexpr int kProblems = 1;
 constexpr int kUsage = 2;
 
+/// The row image of the stage and question lists; its height spaces the rows.
+constexpr const char* kListRowImage = "image/stage/stage_close.png";
+
 const char* const kUsageText =
     "usage: velvane-catalogue check [--assets DIR] [--json] FILE\n"
     "       velvane-catalogue sheet [--assets DIR] FILE OUT.png\n"
-    "       velvane-catalogue wrap  [--assets DIR] [--version V] [--review] FILE OUT.json\n";
+    "       velvane-catalogue wrap  [--assets DIR] [--version V] [--review] FILE OUT.json\n"
+    "       velvane-catalogue play  [--assets DIR] FILE OUT.jsonl\n";
 
 struct Arguments {
     std::string command;
     std::string assets;
     bool json = false;
     AppInfoFields fields;
-    std::vector<std::string> files; ///< FILE, then OUT for sheet and wrap
+    std::vector<std::string> files; ///< FILE, then OUT for sheet, wrap and play
 };
 
 /// False, with the reason in `error`, when the arguments do not make a command.
@@ -40,7 +45,7 @@ bool parseArguments(const std::vector<std::string>& args, Arguments& parsed, std
     }
     parsed.command = args[0];
     const bool check = parsed.command == "check", wrap = parsed.command == "wrap";
-    if (!check && !wrap && parsed.command != "sheet") {
+    if (!check && !wrap && parsed.command != "sheet" && parsed.command != "play") {
         error = "unknown command \"" + parsed.command + "\"";
         return false;
     }
@@ -156,6 +161,39 @@ int wrap(const Arguments& args, std::ostream& out, std::ostream& err) {
     return kPassed;
 }
 
+int play(const Arguments& args, std::ostream& out, std::ostream& err) {
+    const std::string& file = args.files[0];
+    const Examined examined = examine(file);
+    if (!examined.problems.empty()) {
+        out << formatLines(file, examined.problems);
+        return kProblems;
+    }
+    const std::optional<engine::Size> row = imageSize(kListRowImage);
+    if (!row) {
+        err << "velvane-catalogue: " << kListRowImage << " is missing\n";
+        return kUsage;
+    }
+    std::string error;
+    const std::optional<PlaythroughScript> script =
+        writePlaythroughScript(examined.catalogue.stages, row->height, error);
+    if (!script) {
+        out << file << ": " << error << "\n";
+        return kProblems;
+    }
+    std::string text;
+    for (const std::string& line : script->lines)
+        text += line + "\n";
+    if (!writeFile(args.files[1], text)) {
+        err << "velvane-catalogue: cannot write " << args.files[1] << "\n";
+        return kUsage;
+    }
+    out << "play-through script written to " << args.files[1] << ": "
+        << counted(std::size_t(script->questions), "question") << ", "
+        << counted(std::size_t(script->trapAds), "rectangle-ad overlay") << ", "
+        << counted(std::size_t(script->interstitials), "interstitial") << "\n";
+    return kPassed;
+}
+
 } // namespace
 
 int runCatalogueTool(const std::vector<std::string>& argList, std::ostream& out,
@@ -174,6 +212,7 @@ int runCatalogueTool(const std::vector<std::string>& argList, std::ostream& out,
     if (args.command == "check") code = check(args, out);
     if (args.command == "sheet") code = sheet(args, out, err);
     if (args.command == "wrap") code = wrap(args, out, err);
+    if (args.command == "play") code = play(args, out, err);
     engine::AutoreleasePool::drain();
     return code;
 }

@@ -269,6 +269,7 @@ TEST_F(CheckCommand, ArgumentsAndFilesThatMakeNoCheck) {
         {{"sheet", "a.json"}, "sheet takes a catalogue and an output file"},
         {{"wrap", "--json", "a.json", "b.json"},
          "unknown or incomplete option \"--json\" for wrap"},
+        {{"play", "a.json"}, "play takes a catalogue and an output file"},
     };
     for (const auto& w : wrong) {
         const Run result = run(w.args);
