@@ -57,7 +57,7 @@ void leavePlay() {
 /// grow with every stage played. Sprites still showing them keep theirs until they go.
 void forgetStageImages(const StageManager::StageData& stage) {
     engine::TextureCache& cache = engine::TextureCache::getInstance();
-    cache.remove(play_text::format("image/illust/%s", stage.illust.c_str()));
+    cache.remove(IllustSprite::imagePath(stage.illust));
     for (const StageManager::SectionData& section : stage.sections)
         cache.remove(play_text::format("image/answer/%s", section.answerImage.c_str()));
 }

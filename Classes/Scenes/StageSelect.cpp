@@ -159,7 +159,9 @@ void StageSelect::moveView(int stageId) {
     NativeManager::sendScreen("質問選択");
     // The play screen of this stage is decoded while the player picks a question.
     const std::string illust = Singleton<StageManager>::getInstance()->getStageData(stageId).illust;
-    if (!illust.empty()) engine::TextureCache::getInstance().preload(Play::imageNames(illust));
+    std::vector<std::string> playImages;
+    if (!illust.empty()) playImages = Play::imageNames(illust);
+    engine::TextureCache::getInstance().preload(playImages);
     countViewChange();
     if (stageLayer && sectionLayer) {
         const float width = stageLayer->getParent()->getContentSize().width;
@@ -168,7 +170,11 @@ void StageSelect::moveView(int stageId) {
         sectionLayer->resetScroll(stageId);
         sectionLayer->runAction(engine::MoveTo::create(kSlideSeconds, Vec2(width / 2, y)));
     }
-    onBack = [this] { backView(); };
+    onBack = [this, playImages] {
+        // That play screen is not coming; with many stages browsed, their pixels would pile up.
+        engine::TextureCache::getInstance().dropPreloads(playImages);
+        backView();
+    };
 }
 
 void StageSelect::backView() {

@@ -78,6 +78,17 @@ ImageDecoder::Outcome ImageDecoder::take(const std::string& fullPath, SDL_Surfac
     return pixels ? Outcome::Decoded : Outcome::Failed;
 }
 
+void ImageDecoder::drop(const std::string& fullPath) {
+    SDL_Surface* pixels = nullptr;
+    std::string ignored;
+    if (take(fullPath, pixels, ignored) == Outcome::Decoded) SDL_FreeSurface(pixels);
+}
+
+std::size_t ImageDecoder::size() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waiting_.size() + results_.size() + (decoding_.empty() ? 0 : 1);
+}
+
 void ImageDecoder::waitUntilIdle() {
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [&] { return waiting_.empty() && decoding_.empty(); });

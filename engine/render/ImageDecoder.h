@@ -45,6 +45,11 @@ public:
     Outcome take(const std::string& fullPath, SDL_Surface*& pixels, std::string& error);
     /// Waits until the worker has decoded every waiting job.
     void waitUntilIdle();
+    /// Forgets the job for `fullPath`: not decoded if still waiting, its pixels freed if
+    /// decoded (after the decoding if it is under way).
+    void drop(const std::string& fullPath);
+    /// Jobs waiting, being decoded, or decoded and not yet taken.
+    std::size_t size() const;
     /// Drops the waiting jobs and every result not taken, after the job being decoded ends.
     void clear();
 

@@ -201,6 +201,18 @@ void TextureCache::finishPreloading() {
     decoder_->waitUntilIdle();
 }
 
+void TextureCache::dropPreloads(const std::vector<std::string>& names) {
+    Files& files = Files::getInstance();
+    for (const std::string& name : names) {
+        const std::string fullPath = files.fullPathForFilename(name);
+        if (!fullPath.empty()) decoder_->drop(fullPath);
+    }
+}
+
+std::size_t TextureCache::pendingPreloads() const {
+    return decoder_->size();
+}
+
 void TextureCache::clear() {
     decoder_->clear();
     byName_.clear();

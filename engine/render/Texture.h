@@ -75,6 +75,12 @@ public:
     void preload(const std::vector<std::string>& names);
     /// Waits until every preload has been decoded (for tests and benchmarks).
     void finishPreloading();
+    /// Forgets the preloads of these images that were not asked for yet: a waiting one is not
+    /// decoded, decoded pixels are freed; loaded textures stay. For a screen that will not come
+    /// after all, whose pixels would otherwise wait for it.
+    void dropPreloads(const std::vector<std::string>& names);
+    /// Preloads waiting, being decoded, or decoded and not yet asked for.
+    std::size_t pendingPreloads() const;
     /// How the images loaded so far were decoded: on the worker ahead of time, or on the
     /// thread that asked for them when they were needed.
     struct DecodeCounts {

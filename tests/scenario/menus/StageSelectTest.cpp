@@ -221,5 +221,20 @@ TEST_F(StageSelectTest, ChoosingAStageDecodesItsPlayScreenAhead) {
     EXPECT_GT(after.ahead, before.ahead);
 }
 
+// Going back from a question list drops what was decoded for its play screen, so that
+// browsing many stages does not pile their illustrations up.
+TEST_F(StageSelectTest, GoingBackDropsThePlayScreenDecodedForTheStage) {
+    launchToStageSelect();
+    engine::TextureCache& textures = engine::TextureCache::getInstance();
+    textures.finishPreloading();
+    // Images of the title and the lists not shown yet: the other music switch, the stamp.
+    const std::size_t before = textures.pendingPreloads();
+    chooseStage(0);
+    textures.finishPreloading();
+    EXPECT_GT(textures.pendingPreloads(), before);
+    back();
+    EXPECT_EQ(textures.pendingPreloads(), before);
+}
+
 } // namespace
 } // namespace test

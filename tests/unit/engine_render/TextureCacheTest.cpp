@@ -146,5 +146,29 @@ TEST_F(TextureCacheTest, ARemovedImageStaysWithItsHoldersAndLoadsAfreshNextTime)
     shown->release();
 }
 
+// Preloads for a screen that does not come are dropped: loaded textures and other preloads
+// stay, the dropped images are decoded again when asked for.
+TEST_F(TextureCacheTest, DroppedPreloadsGoAndTheRestStay) {
+    writeImage("shown.png", 2, 2, kRed);
+    writeImage("next1.png", 3, 3, kGreen);
+    writeImage("next2.png", 4, 4, kBlue);
+    TextureCache& cache = TextureCache::getInstance();
+    engine::Texture* shown = cache.get("shown.png");
+    ASSERT_NE(shown, nullptr);
+    writeImage("other.png", 5, 5, kRed);
+    cache.preload({"next1.png", "next2.png", "other.png"});
+    cache.dropPreloads({"next1.png", "next2.png", "shown.png", "nowhere.png"});
+    cache.finishPreloading();
+    EXPECT_EQ(cache.pendingPreloads(), 1u) << "only other.png";
+    EXPECT_EQ(cache.get("shown.png"), shown);
+    const DecodesSince decodes;
+    ASSERT_NE(cache.get("next2.png"), nullptr);
+    EXPECT_EQ(cache.get("next2.png")->getWidth(), 4);
+    ASSERT_NE(cache.get("other.png"), nullptr);
+    EXPECT_EQ(decodes.onDemand(), 1u);
+    EXPECT_EQ(decodes.ahead(), 1u);
+    EXPECT_EQ(cache.pendingPreloads(), 0u);
+}
+
 } // namespace
 } // namespace render_test
