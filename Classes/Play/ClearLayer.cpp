@@ -10,8 +10,27 @@
 
 using engine::Size;
 
+namespace {
+
+const char* const kClearBg = "image/result/clear/clear_bg.png";
+const char* const kTitleClear = "image/result/clear/title_clear.png";
+const char* const kClearMikke = "image/result/clear/clear_mikke.png";
+const char* const kBtnCloseOff = "image/result/clear/btn_close_off.png";
+const char* const kBtnCloseOn = "image/result/clear/btn_close_on.png";
+const char* const kSparkle = "seikai_texture.plist";
+
+} // namespace
+
 ClearLayer* ClearLayer::create() {
     return engine::Node::createWith<ClearLayer>();
+}
+
+std::vector<std::string> ClearLayer::imageNames() {
+    std::vector<std::string> names = {kClearBg, kTitleClear, kClearMikke, kBtnCloseOff,
+                                      kBtnCloseOn};
+    const std::string sparkle = engine::ParticleEffect::imageNameOf(kSparkle);
+    if (!sparkle.empty()) names.push_back(sparkle);
+    return names;
 }
 
 ClearLayer::~ClearLayer() = default;
@@ -21,14 +40,14 @@ bool ClearLayer::init() {
     fillScreenCentred(this);
     SoundManager::getInstance()->playSe(SoundManager::SeType::CorrectAnswer);
 
-    engine::Sprite* bg = addSpriteAtCentre(this, "image/result/clear/clear_bg.png");
+    engine::Sprite* bg = addSpriteAtCentre(this, kClearBg);
     Size b = sizeOf(bg);
 
-    engine::Sprite* title = loadSprite("image/result/clear/title_clear.png");
+    engine::Sprite* title = loadSprite(kTitleClear);
     float titleY = b.height - sizeOf(title).height / 2;
     place(bg, title, b.width / 2, titleY);
 
-    engine::Sprite* stamp = loadSprite("image/result/clear/clear_mikke.png");
+    engine::Sprite* stamp = loadSprite(kClearMikke);
     stamp->setScale(0.6f);
     float stampX = b.width / 2 - 25;
     float stampY = titleY - sizeOf(title).height / 2 - 85;
@@ -36,19 +55,18 @@ bool ClearLayer::init() {
     // The sparkle takes the stamp's position value as it is, in the overlay's coordinates
     // although the stamp's are the background's; it is added after the background, so it is
     // drawn above the background and everything on it.
-    if (auto* sparkle = engine::ParticleEffect::create("seikai_texture.plist")) {
+    if (auto* sparkle = engine::ParticleEffect::create(kSparkle)) {
         sparkle->setAutoRemoveOnFinish(true);
         sparkle->resetSystem();
         place(this, sparkle, stampX, stampY);
     }
     place(bg, stamp, stampX, stampY);
 
-    auto* close = createTapButton(
-        "image/result/clear/btn_close_off.png", "image/result/clear/btn_close_on.png", [this] {
-            NativeManager::hideRectangle(NativeManager::RectanglePlace::Result);
-            if (onClose) onClose();
-            removeFromParent();
-        });
+    auto* close = createTapButton(kBtnCloseOff, kBtnCloseOn, [this] {
+        NativeManager::hideRectangle(NativeManager::RectanglePlace::Result);
+        if (onClose) onClose();
+        removeFromParent();
+    });
     // The stamp's unscaled height, as for every element.
     place(bg, close, b.width / 2,
           stampY - sizeOf(stamp).height / 2 - sizeOf(close).height / 2 + 85);

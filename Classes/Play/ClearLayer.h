@@ -3,6 +3,9 @@
 // onClose (which opens the explanation) and removes the overlay.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Layer.h"
 
 #include <functional>
@@ -10,6 +13,8 @@
 class ClearLayer : public engine::Layer {
 public:
     static ClearLayer* create();
+    /// Every image this popup can show: what the play screen decodes ahead.
+    static std::vector<std::string> imageNames();
 
     ~ClearLayer() override;
     bool init() override;

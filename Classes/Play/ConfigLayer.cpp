@@ -13,14 +13,38 @@
 
 using engine::Size;
 
+namespace {
+
+const char* const kMusicOn = "image/play/btn_music_on";   ///< base name: sound is on
+const char* const kMusicOff = "image/play/btn_music_off"; ///< base name: sound is off
+const char* const kPopupBigBg = "image/play/popup_big_bg.png";
+const char* const kBtnShareOff = "image/play/btn_share_off.png";
+const char* const kBtnShareOn = "image/play/btn_share_on.png";
+const char* const kBtnReviewOff = "image/play/btn_review_off.png";
+const char* const kBtnReviewOn = "image/play/btn_review_on.png";
+const char* const kBtnHintCloseOff = "image/play/btn_hint_close_off.png";
+const char* const kBtnHintCloseOn = "image/play/btn_hint_close_on.png";
+
+} // namespace
+
 ConfigLayer* ConfigLayer::create() {
     return engine::Node::createWith<ConfigLayer>();
+}
+
+std::vector<std::string> ConfigLayer::imageNames() {
+    std::vector<std::string> names = {kPopupBigBg,  kBtnShareOff,     kBtnShareOn,    kBtnReviewOff,
+                                      kBtnReviewOn, kBtnHintCloseOff, kBtnHintCloseOn};
+    for (const char* base : {kMusicOn, kMusicOff}) {
+        names.push_back(std::string(base) + "_off.png");
+        names.push_back(std::string(base) + "_on.png");
+    }
+    return names;
 }
 
 ConfigLayer::~ConfigLayer() = default;
 
 std::string ConfigLayer::musicImageBase() {
-    return GameManager::isSoundEnable() ? "image/play/btn_music_on" : "image/play/btn_music_off";
+    return GameManager::isSoundEnable() ? kMusicOn : kMusicOff;
 }
 
 bool ConfigLayer::init() {
@@ -28,7 +52,7 @@ bool ConfigLayer::init() {
     onClose = nullptr;
     Size size = getContentSize();
 
-    engine::Sprite* card = loadSprite("image/play/popup_big_bg.png");
+    engine::Sprite* card = loadSprite(kPopupBigBg);
     place(this, card, size.width / 2, size.height / 2 + 200);
     Size c = sizeOf(card);
 
@@ -39,10 +63,9 @@ bool ConfigLayer::init() {
 
     // Share and music are drawn at 0.8 but laid out by their own sizes, so they stand side by
     // side with a gap between them.
-    auto* share =
-        createTapButton("image/play/btn_share_off.png", "image/play/btn_share_on.png", [this] {
-            if (onShare) onShare();
-        });
+    auto* share = createTapButton(kBtnShareOff, kBtnShareOn, [this] {
+        if (onShare) onShare();
+    });
     if (share) share->setScale(0.8f);
     Size s = sizeOf(share);
     place(card, share, c.width / 2 - s.width / 2, titleBottom - s.height / 2 - 10);
@@ -57,16 +80,15 @@ bool ConfigLayer::init() {
     float musicY = titleBottom - m.height / 2 - 10;
     place(card, music, c.width / 2 + m.width / 2, musicY);
 
-    auto* review = createTapButton("image/play/btn_review_off.png", "image/play/btn_review_on.png",
+    auto* review = createTapButton(kBtnReviewOff, kBtnReviewOn,
                                    [] { NativeManager::openURL(settings::kStoreUrl); });
     float reviewY = musicY - m.height / 2 - sizeOf(review).height / 2 - 10;
     place(card, review, c.width / 2, reviewY);
 
-    auto* close = createTapButton("image/play/btn_hint_close_off.png",
-                                  "image/play/btn_hint_close_on.png", [this] {
-                                      if (onClose) onClose();
-                                      removeFromParent();
-                                  });
+    auto* close = createTapButton(kBtnHintCloseOff, kBtnHintCloseOn, [this] {
+        if (onClose) onClose();
+        removeFromParent();
+    });
     place(card, close, c.width / 2,
           reviewY - sizeOf(review).height / 2 - sizeOf(close).height / 2 - 10);
 

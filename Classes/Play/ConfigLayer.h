@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Button;
@@ -15,6 +16,8 @@ class Button;
 class ConfigLayer : public ModalLayer {
 public:
     static ConfigLayer* create();
+    /// Every image this popup can show: what the play screen decodes ahead.
+    static std::vector<std::string> imageNames();
 
     ~ConfigLayer() override;
     bool init() override;

@@ -8,8 +8,22 @@
 
 using engine::Size;
 
+namespace {
+
+const char* const kPopupBg = "image/play/popup_bg.png";
+const char* const kBtnHintSeeOff = "image/play/btn_hint_see_off.png";
+const char* const kBtnHintSeeOn = "image/play/btn_hint_see_on.png";
+const char* const kBtnHintCloseOff = "image/play/btn_hint_close_off.png";
+const char* const kBtnHintCloseOn = "image/play/btn_hint_close_on.png";
+
+} // namespace
+
 HintDialogLayer* HintDialogLayer::create() {
     return engine::Node::createWith<HintDialogLayer>();
+}
+
+std::vector<std::string> HintDialogLayer::imageNames() {
+    return {kPopupBg, kBtnHintSeeOff, kBtnHintSeeOn, kBtnHintCloseOff, kBtnHintCloseOn};
 }
 
 HintDialogLayer::~HintDialogLayer() = default;
@@ -19,7 +33,7 @@ bool HintDialogLayer::init() {
     onClose = nullptr;
     Size size = getContentSize();
 
-    engine::Sprite* panel = loadSprite("image/play/popup_bg.png");
+    engine::Sprite* panel = loadSprite(kPopupBg);
     place(this, panel, size.width / 2, size.height / 2 + 200);
     Size p = sizeOf(panel);
 
@@ -27,19 +41,17 @@ bool HintDialogLayer::init() {
     float questionY = p.height - sizeOf(question).height / 2 - 90;
     place(panel, question, p.width / 2, questionY);
 
-    auto* see = createTapButton("image/play/btn_hint_see_off.png", "image/play/btn_hint_see_on.png",
-                                [this] {
-                                    if (onSee) onSee();
-                                    removeFromParent();
-                                });
+    auto* see = createTapButton(kBtnHintSeeOff, kBtnHintSeeOn, [this] {
+        if (onSee) onSee();
+        removeFromParent();
+    });
     float seeY = questionY - sizeOf(question).height / 2 - sizeOf(see).height / 2 - 40;
     place(panel, see, p.width / 2, seeY);
 
-    auto* close = createTapButton("image/play/btn_hint_close_off.png",
-                                  "image/play/btn_hint_close_on.png", [this] {
-                                      if (onClose) onClose();
-                                      removeFromParent();
-                                  });
+    auto* close = createTapButton(kBtnHintCloseOff, kBtnHintCloseOn, [this] {
+        if (onClose) onClose();
+        removeFromParent();
+    });
     place(panel, close, p.width / 2, seeY - sizeOf(see).height / 2 - sizeOf(close).height / 2 - 10);
 
     swallowAllTouches(this);

@@ -3,6 +3,9 @@
 // the hint costs (onSee) and what closing does besides removing the popup (onClose).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "Play/ModalLayer.h"
 
 #include <functional>
@@ -10,6 +13,8 @@
 class HintDialogLayer : public ModalLayer {
 public:
     static HintDialogLayer* create();
+    /// Every image this popup can show: what the play screen decodes ahead.
+    static std::vector<std::string> imageNames();
 
     ~HintDialogLayer() override;
     bool init() override;

@@ -8,15 +8,27 @@
 
 using engine::Size;
 
+namespace {
+
+const char* const kPopupBigBg = "image/play/popup_big_bg.png";
+const char* const kBtnHintCloseOff = "image/play/btn_hint_close_off.png";
+const char* const kBtnHintCloseOn = "image/play/btn_hint_close_on.png";
+
+} // namespace
+
 HintLayer* HintLayer::create(StageManager::SectionData section) {
     return engine::Node::createWith<HintLayer>(std::move(section));
+}
+
+std::vector<std::string> HintLayer::imageNames() {
+    return {kPopupBigBg, kBtnHintCloseOff, kBtnHintCloseOn};
 }
 
 HintLayer::~HintLayer() = default;
 
 bool HintLayer::init(StageManager::SectionData section) {
     if (!initModal(200)) return false;
-    engine::Sprite* panel = addSpriteAtCentre(this, "image/play/popup_big_bg.png");
+    engine::Sprite* panel = addSpriteAtCentre(this, kPopupBigBg);
     Size p = sizeOf(panel);
 
     engine::Label* title = createCentredLabel("ヒント", 30, p.width - 20);
@@ -28,8 +40,7 @@ bool HintLayer::init(StageManager::SectionData section) {
           titleY - sizeOf(title).height / 2 - 10 - sizeOf(hint).height / 2 - 10);
 
     auto* close =
-        createTapButton("image/play/btn_hint_close_off.png", "image/play/btn_hint_close_on.png",
-                        [this] { removeFromParent(); });
+        createTapButton(kBtnHintCloseOff, kBtnHintCloseOn, [this] { removeFromParent(); });
     place(panel, close, p.width / 2, sizeOf(close).height / 2 - 70);
 
     swallowAllTouches(this);

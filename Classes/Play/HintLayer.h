@@ -2,12 +2,17 @@
 // hint text and a close button; closing only removes the card.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "Data/StageManager.h"
 #include "Play/ModalLayer.h"
 
 class HintLayer : public ModalLayer {
 public:
     static HintLayer* create(StageManager::SectionData section);
+    /// Every image this popup can show: what the play screen decodes ahead.
+    static std::vector<std::string> imageNames();
 
     ~HintLayer() override;
     using ModalLayer::init;

@@ -9,8 +9,22 @@
 
 using engine::Size;
 
+namespace {
+
+const char* const kMissBg = "image/result/miss/miss_bg.png";
+const char* const kTitleMiss = "image/result/miss/title_miss.png";
+const char* const kIconMiss = "image/result/miss/icon_miss.png";
+const char* const kBtnCloseOff = "image/result/miss/btn_close_off.png";
+const char* const kBtnCloseOn = "image/result/miss/btn_close_on.png";
+
+} // namespace
+
 MissLayer* MissLayer::create() {
     return engine::Node::createWith<MissLayer>();
+}
+
+std::vector<std::string> MissLayer::imageNames() {
+    return {kMissBg, kTitleMiss, kIconMiss, kBtnCloseOff, kBtnCloseOn};
 }
 
 MissLayer::~MissLayer() = default;
@@ -20,24 +34,23 @@ bool MissLayer::init() {
     fillScreenCentred(this);
     SoundManager::getInstance()->playSe(SoundManager::SeType::IncorrectAnswer);
 
-    engine::Sprite* bg = addSpriteAtCentre(this, "image/result/miss/miss_bg.png");
+    engine::Sprite* bg = addSpriteAtCentre(this, kMissBg);
     Size b = sizeOf(bg);
 
-    engine::Sprite* title = loadSprite("image/result/miss/title_miss.png");
+    engine::Sprite* title = loadSprite(kTitleMiss);
     float titleY = b.height - sizeOf(title).height / 2 + 10;
     place(bg, title, b.width / 2, titleY);
 
-    engine::Sprite* icon = loadSprite("image/result/miss/icon_miss.png");
+    engine::Sprite* icon = loadSprite(kIconMiss);
     icon->setScale(0.45f);
     float iconY = titleY - sizeOf(title).height / 2 - 75;
     place(bg, icon, b.width / 2 - 25, iconY);
 
-    auto* close = createTapButton(
-        "image/result/miss/btn_close_off.png", "image/result/miss/btn_close_on.png", [this] {
-            NativeManager::hideRectangle(NativeManager::RectanglePlace::Result);
-            if (onClose) onClose();
-            removeFromParent();
-        });
+    auto* close = createTapButton(kBtnCloseOff, kBtnCloseOn, [this] {
+        NativeManager::hideRectangle(NativeManager::RectanglePlace::Result);
+        if (onClose) onClose();
+        removeFromParent();
+    });
     // The icon's unscaled height, as for every element.
     place(bg, close, b.width / 2, iconY - sizeOf(icon).height / 2 - sizeOf(close).height / 2 + 180);
 

@@ -3,6 +3,9 @@
 // opens the retry popup) and removes the overlay.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Layer.h"
 
 #include <functional>
@@ -10,6 +13,8 @@
 class MissLayer : public engine::Layer {
 public:
     static MissLayer* create();
+    /// Every image this popup can show: what the play screen decodes ahead.
+    static std::vector<std::string> imageNames();
 
     ~MissLayer() override;
     bool init() override;

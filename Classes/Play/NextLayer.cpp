@@ -10,8 +10,31 @@
 
 using engine::Size;
 
+namespace {
+
+const char* const kClearBg = "image/result/clear/clear_bg.png";
+const char* const kPopupBigBg = "image/play/popup_big_bg.png";
+const char* const kKaisetsu = "image/result/clear/kaisetsu.png";
+const char* const kBtnShareOff = "image/result/clear/btn_share_off.png";
+const char* const kBtnShareOn = "image/result/clear/btn_share_on.png";
+const char* const kBtnListOff = "image/result/clear/btn_list_off.png";
+const char* const kBtnListOn = "image/result/clear/btn_list_on.png";
+const char* const kBtnNextOff = "image/result/clear/btn_next_off.png";
+const char* const kBtnNextOn = "image/result/clear/btn_next_on.png";
+
+} // namespace
+
 NextLayer* NextLayer::create(StageManager::SectionData section) {
     return engine::Node::createWith<NextLayer>(std::move(section));
+}
+
+std::string NextLayer::answerImagePath(const std::string& answerImage) {
+    return play_text::format("image/answer/%s", answerImage.c_str());
+}
+
+std::vector<std::string> NextLayer::imageNames() {
+    return {kClearBg,    kPopupBigBg, kKaisetsu,   kBtnShareOff, kBtnShareOn,
+            kBtnListOff, kBtnListOn,  kBtnNextOff, kBtnNextOn};
 }
 
 NextLayer::~NextLayer() = default;
@@ -21,10 +44,10 @@ bool NextLayer::init(StageManager::SectionData section) {
     fillScreenCentred(this);
     const Size size = getContentSize();
 
-    engine::Sprite* bg = addSpriteAtCentre(this, "image/result/clear/clear_bg.png");
+    engine::Sprite* bg = addSpriteAtCentre(this, kClearBg);
     Size b = sizeOf(bg);
 
-    engine::Sprite* panel = loadSprite("image/play/popup_big_bg.png");
+    engine::Sprite* panel = loadSprite(kPopupBigBg);
     float panelY = b.height - sizeOf(panel).height / 2 - 50;
     place(bg, panel, b.width / 2, panelY);
     Size p = sizeOf(panel);
@@ -37,11 +60,10 @@ bool NextLayer::init(StageManager::SectionData section) {
     place(panel, heading, p.width / 2, p.height - sizeOf(heading).height / 2 - 110);
 
     // The answer image's height rule is measured from the panel's width.
-    engine::Sprite* image =
-        loadSprite(play_text::format("image/answer/%s", section.answerImage.c_str()));
+    engine::Sprite* image = loadSprite(answerImagePath(section.answerImage));
     place(panel, image, p.width / 2, p.width / 2 - sizeOf(image).height / 2 + 20);
 
-    engine::Sprite* plate = loadSprite("image/result/clear/kaisetsu.png");
+    engine::Sprite* plate = loadSprite(kKaisetsu);
     place(bg, plate, b.width / 2, panelY - p.height / 2 - sizeOf(plate).height / 2);
     Size k = sizeOf(plate);
 
@@ -56,26 +78,23 @@ bool NextLayer::init(StageManager::SectionData section) {
     }
     place(plate, explanation, k.width / 2, k.height / 2 - sizeOf(explanation).height / 2 - 50);
 
-    auto* share = createTapButton("image/result/clear/btn_share_off.png",
-                                  "image/result/clear/btn_share_on.png", [this] {
-                                      if (onShare) onShare();
-                                  });
+    auto* share = createTapButton(kBtnShareOff, kBtnShareOn, [this] {
+        if (onShare) onShare();
+    });
     Size s = sizeOf(share);
     float shareX = b.width / 2;
     place(bg, share, shareX, s.height / 2 + 120);
 
-    auto* list = createTapButton("image/result/clear/btn_list_off.png",
-                                 "image/result/clear/btn_list_on.png", [this] {
-                                     if (onList) onList();
-                                 });
+    auto* list = createTapButton(kBtnListOff, kBtnListOn, [this] {
+        if (onList) onList();
+    });
     Size l = sizeOf(list);
     place(bg, list, shareX - s.width / 2 - l.width / 2 - 20, l.height / 2 + 120);
 
-    auto* next = createTapButton("image/result/clear/btn_next_off.png",
-                                 "image/result/clear/btn_next_on.png", [this] {
-                                     if (onNext) onNext();
-                                     removeFromParent();
-                                 });
+    auto* next = createTapButton(kBtnNextOff, kBtnNextOn, [this] {
+        if (onNext) onNext();
+        removeFromParent();
+    });
     Size n = sizeOf(next);
     place(bg, next, shareX + s.width / 2 + n.width / 2 + 20, n.height / 2 + 120);
 

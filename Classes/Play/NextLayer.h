@@ -4,6 +4,9 @@
 // next (which removes it) or list (which leaves the play screen).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "Data/StageManager.h"
 #include "engine/core/Layer.h"
 
@@ -12,6 +15,10 @@
 class NextLayer : public engine::Layer {
 public:
     static NextLayer* create(StageManager::SectionData section);
+    /// Every image this popup can show: what the play screen decodes ahead.
+    static std::vector<std::string> imageNames();
+    /// "image/answer/<answerImage>": a question's close-up.
+    static std::string answerImagePath(const std::string& answerImage);
 
     ~NextLayer() override;
     using engine::Layer::init;

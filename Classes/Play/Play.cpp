@@ -56,10 +56,13 @@ void leavePlay() {
 /// the play screen leaves the stage the texture cache lets them go, so that memory does not
 /// grow with every stage played. Sprites still showing them keep theirs until they go.
 void forgetStageImages(const StageManager::StageData& stage) {
-    engine::TextureCache& cache = engine::TextureCache::getInstance();
-    cache.remove(IllustSprite::imagePath(stage.illust));
+    std::vector<std::string> names = {IllustSprite::imagePath(stage.illust)};
     for (const StageManager::SectionData& section : stage.sections)
-        cache.remove(play_text::format("image/answer/%s", section.answerImage.c_str()));
+        names.push_back(NextLayer::answerImagePath(section.answerImage));
+    engine::TextureCache& cache = engine::TextureCache::getInstance();
+    cache.dropPreloads(names); // a close-up decoded for a question left unanswered
+    for (const std::string& name : names)
+        cache.remove(name);
 }
 
 } // namespace
@@ -81,7 +84,10 @@ std::vector<std::string> Play::imageNames(const std::string& illust) {
     std::vector<std::string> names = {kBackground, kHeader,  kAnswerOff, kAnswerOn, kAnswerGrey,
                                       kBackOff,    kBackOn,  kConfigOff, kConfigOn, kQuestionOff,
                                       kQuestionOn, kHintOff, kHintOn};
-    for (const auto& more : {IllustSprite::imageNames(illust), QuestionLayer::imageNames()})
+    for (const auto& more :
+         {IllustSprite::imageNames(illust), QuestionLayer::imageNames(), ClearLayer::imageNames(),
+          NextLayer::imageNames(), MissLayer::imageNames(), RetryLayer::imageNames(),
+          HintDialogLayer::imageNames(), HintLayer::imageNames(), ConfigLayer::imageNames()})
         names.insert(names.end(), more.begin(), more.end());
     return names;
 }
@@ -92,6 +98,8 @@ Play* Play::sharedPlay() {
 
 Play::~Play() {
     if (s_sharedPlay == this) s_sharedPlay = nullptr;
+    // Popups that never opened (a run without a miss) leave their decoded pixels behind.
+    engine::TextureCache::getInstance().dropPreloads(imageNames(stageData.illust));
     forgetStageImages(stageData);
 }
 
@@ -149,6 +157,10 @@ void Play::setIllust(int stage, int section) {
     }
     stageData = StageManager::getInstance()->getStageData(stage);
     currentSection = section;
+    // The question's close-up is decoded while the player looks for the answer.
+    const std::string answerImage = currentSectionData().answerImage;
+    if (!answerImage.empty())
+        engine::TextureCache::getInstance().preload({NextLayer::answerImagePath(answerImage)});
 
     illustSprite = IllustSprite::create(stageData.illust, currentSectionData());
     if (illustSprite) {
@@ -303,6 +315,8 @@ void Play::openClear() {
 void Play::openMiss() {
     NativeManager::sendScreen(
         play_text::screenName(play_text::kMissScreen, stageData.stageId, currentSection));
+    // The retry popup follows this overlay; its title is decoded while the overlay shows.
+    engine::TextureCache::getInstance().preload(RetryLayer::titleImageNames());
     showResult(MissLayer::create(), [this] { openRetry(); });
 }
 

@@ -31,8 +31,9 @@ public:
     static Play* create(int stage, int section);
     /// The live play screen, or null when there is none.
     static Play* sharedPlay();
-    /// Every image the play screen shows when it opens on a question of a stage whose
-    /// illustration is `illust`: what the stage's question list decodes ahead.
+    /// Every image the play screen and its popups show for a stage whose illustration is
+    /// `illust`, but the questions' close-ups: what the stage's question list decodes ahead.
+    /// Each close-up is decoded ahead when its question opens.
     static std::vector<std::string> imageNames(const std::string& illust);
 
     ~Play() override;

@@ -6,11 +6,39 @@
 #include "engine/platform/Random.h"
 #include "engine/render/Button.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 
 using engine::Size;
 
+namespace {
+
+/// One of three titles, picked at random.
+const char* const kTitleFormat = "image/result/miss/miss_title%d.png";
+constexpr int kTitleCount = 3;
+const char* const kMissBg = "image/result/miss/miss_bg.png";
+const char* const kBtnAgainOff = "image/result/miss/btn_again_off.png";
+const char* const kBtnAgainOn = "image/result/miss/btn_again_on.png";
+const char* const kBtnListOff = "image/result/miss/btn_list_off.png";
+const char* const kBtnListOn = "image/result/miss/btn_list_on.png";
+const char* const kBtnAnswerOff = "image/result/miss/btn_answer_off.png";
+const char* const kBtnAnswerOn = "image/result/miss/btn_answer_on.png";
+
+} // namespace
+
 RetryLayer* RetryLayer::create() {
     return engine::Node::createWith<RetryLayer>();
+}
+
+std::vector<std::string> RetryLayer::imageNames() {
+    return {kMissBg,    kBtnAgainOff,  kBtnAgainOn, kBtnListOff,
+            kBtnListOn, kBtnAnswerOff, kBtnAnswerOn};
+}
+
+std::vector<std::string> RetryLayer::titleImageNames() {
+    std::vector<std::string> names;
+    for (int i = 1; i <= kTitleCount; ++i)
+        names.push_back(play_text::format(kTitleFormat, i));
+    return names;
 }
 
 RetryLayer::~RetryLayer() = default;
@@ -19,36 +47,36 @@ bool RetryLayer::init() {
     if (!Layer::init()) return false;
     fillScreenCentred(this);
 
-    engine::Sprite* bg = addSpriteAtCentre(this, "image/result/miss/miss_bg.png");
+    engine::Sprite* bg = addSpriteAtCentre(this, kMissBg);
     Size b = sizeOf(bg);
 
     // A new title for every popup. The layout uses a quarter of the title's unscaled height.
-    engine::Sprite* title = loadSprite(
-        play_text::format("image/result/miss/miss_title%d.png", engine::Random::integer(1, 3)));
+    const int pick = engine::Random::integer(1, kTitleCount);
+    engine::Sprite* title = loadSprite(play_text::format(kTitleFormat, pick));
+    std::vector<std::string> others = titleImageNames();
+    others.erase(others.begin() + (pick - 1));
+    engine::TextureCache::getInstance().dropPreloads(others);
     title->setScale(0.4f);
     float titleY = b.height - sizeOf(title).height / 4 + 15;
     place(bg, title, b.width / 2, titleY);
 
-    auto* again = createTapButton("image/result/miss/btn_again_off.png",
-                                  "image/result/miss/btn_again_on.png", [this] {
-                                      if (onAgain) onAgain();
-                                      removeFromParent();
-                                  });
+    auto* again = createTapButton(kBtnAgainOff, kBtnAgainOn, [this] {
+        if (onAgain) onAgain();
+        removeFromParent();
+    });
     float againY = titleY - sizeOf(title).height / 4 - sizeOf(again).height / 2 + 20;
     place(bg, again, b.width / 2, againY);
     float againBottom = againY - sizeOf(again).height / 2;
 
-    auto* list = createTapButton("image/result/miss/btn_list_off.png",
-                                 "image/result/miss/btn_list_on.png", [this] {
-                                     if (onList) onList();
-                                 });
+    auto* list = createTapButton(kBtnListOff, kBtnListOn, [this] {
+        if (onList) onList();
+    });
     Size l = sizeOf(list);
     place(bg, list, b.width / 2 - 15 - l.width / 2, againBottom - l.height / 2 - 10);
 
-    auto* answer = createTapButton("image/result/miss/btn_answer_off.png",
-                                   "image/result/miss/btn_answer_on.png", [this] {
-                                       if (onAnswer) onAnswer();
-                                   });
+    auto* answer = createTapButton(kBtnAnswerOff, kBtnAnswerOn, [this] {
+        if (onAnswer) onAnswer();
+    });
     Size r = sizeOf(answer);
     place(bg, answer, b.width / 2 + 15 + r.width / 2, againBottom - r.height / 2 - 10);
 

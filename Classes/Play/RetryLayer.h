@@ -3,6 +3,9 @@
 // screen) and see-answer (unlocked by sharing a help-me message).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "Play/LifeToken.h"
 #include "engine/core/Layer.h"
 
@@ -11,6 +14,13 @@
 class RetryLayer : public engine::Layer {
 public:
     static RetryLayer* create();
+    /// The images this popup always shows: what the play screen decodes ahead. Its title, one
+    /// of three large images picked when the popup opens, is left out: holding all three for
+    /// the whole play screen would keep 7.5 MB for the one that shows.
+    static std::vector<std::string> imageNames();
+    /// The three titles. The miss overlay before the popup decodes them ahead; the popup lets
+    /// go of the two it did not pick.
+    static std::vector<std::string> titleImageNames();
 
     ~RetryLayer() override;
     bool init() override;

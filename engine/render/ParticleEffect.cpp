@@ -16,16 +16,15 @@ namespace {
 
 constexpr float kDegrees = 3.14159265358979f / 180;
 
-/// The texture named by a particle file: beside the file first, then on the search paths.
-Texture* loadParticleTexture(const std::string& fileName, const std::string& plistFullPath) {
-    if (fileName.empty()) return nullptr;
+/// The image a particle file names, as the texture cache is asked for it: the file beside the
+/// particle file when there is one, else the name itself (found on the search paths).
+std::string particleImageName(const std::string& fileName, const std::string& plistFullPath) {
+    if (fileName.empty()) return {};
     std::error_code error;
     const std::filesystem::path beside = std::filesystem::absolute(
         std::filesystem::path(plistFullPath).parent_path() / fileName, error);
-    TextureCache& cache = TextureCache::getInstance();
-    if (!error && std::filesystem::is_regular_file(beside, error))
-        if (Texture* texture = cache.get(beside.string())) return texture;
-    return cache.get(fileName);
+    if (!error && std::filesystem::is_regular_file(beside, error)) return beside.string();
+    return fileName;
 }
 
 float clamp01(float v) {
@@ -50,7 +49,14 @@ bool ParticleEffect::initWithFile(const std::string& plistPath) {
     auto settings = readParticleFile(plistPath, fullPath);
     if (!settings) return false;
     settings_ = std::make_unique<ParticleSettings>(*settings);
-    texture_ = loadParticleTexture(settings_->textureFileName, fullPath);
+    const std::string image = particleImageName(settings_->textureFileName, fullPath);
+    if (!image.empty()) {
+        TextureCache& cache = TextureCache::getInstance();
+        texture_ = cache.get(image);
+        // An unreadable file beside the particle file: the name on the search paths instead.
+        if (!texture_ && image != settings_->textureFileName)
+            texture_ = cache.get(settings_->textureFileName);
+    }
     if (texture_) texture_->retain();
     // Seeded from the file name: the same effect moves the same way every run, and the game's
     // own random sequence is left alone.
@@ -58,6 +64,12 @@ bool ParticleEffect::initWithFile(const std::string& plistPath) {
     particles_.reserve(std::size_t(settings_->maxParticles));
     resetSystem();
     return true;
+}
+
+std::string ParticleEffect::imageNameOf(const std::string& plistPath) {
+    std::string fullPath;
+    const auto settings = readParticleFile(plistPath, fullPath);
+    return settings ? particleImageName(settings->textureFileName, fullPath) : std::string();
 }
 
 ParticleEffect::~ParticleEffect() {

@@ -33,6 +33,9 @@ class ParticleEffect : public Node {
 public:
     /// Null (one log line naming the file) when the file is missing or not a property list.
     static ParticleEffect* create(const std::string& plistPath);
+    /// The image the particle file's texture is loaded from (a name for TextureCache), for
+    /// decoding it ahead; empty when the file cannot be read or names none.
+    static std::string imageNameOf(const std::string& plistPath);
     bool initWithFile(const std::string& plistPath);
     /// Removes the effect from its parent once it has finished and no particle is left.
     void setAutoRemoveOnFinish(bool autoRemove) { autoRemove_ = autoRemove; }

@@ -16,6 +16,7 @@
 #include "engine/platform/NativeAdKit.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Renderer.h"
+#include "host/desktop/AllocatorTuning.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/NativeAdKitStandIn.h"
 #include "host/desktop/RunnerOptions.h"
@@ -107,6 +108,7 @@ engine::FrameLoop::TouchPhase loopPhase(host::ScriptPlayer::TouchPhase phase) {
 
 int main(int argc, char** argv) {
     // ---- Set up ------------------------------------------------------------------------------
+    host::tuneAllocator();
     host::RunnerOptions options;
     std::string error;
     if (!host::parseRunnerOptions(std::vector<std::string>(argv + 1, argv + argc), options, error,

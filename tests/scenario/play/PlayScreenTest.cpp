@@ -3,8 +3,14 @@
 // stage's images let go of once the screen leaves the stage.
 #include "play/PlayFixture.h"
 
+#include "Play/ClearLayer.h"
+#include "Play/ConfigLayer.h"
+#include "Play/HintDialogLayer.h"
 #include "Play/IllustSprite.h"
+#include "Play/MissLayer.h"
+#include "Play/NextLayer.h"
 #include "Play/QuestionLayer.h"
+#include "Play/RetryLayer.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Button.h"
@@ -236,6 +242,44 @@ TEST_F(PlayScreenTest, MissingIllustrationLeavesAWorkingScreen) {
     closeQuestionCard();
     answerCorrectly();
     EXPECT_TRUE(log.contains("正解だよ"));
+}
+
+// With the stage's images decoded ahead (as its question list does), the play screen and every
+// popup of a question decode nothing when they first open: the miss overlay, the retry popup
+// (its title decoded while the miss overlay shows), the clear overlay, the explanation with its
+// close-up, the hint offer and the settings.
+TEST_F(PlayScreenTest, ItsPopupsDecodeNothingWhenTheStageWasDecodedAhead) {
+    launchToTop();
+    engine::TextureCache& textures = engine::TextureCache::getInstance();
+    textures.preload(Play::imageNames(catalogue()[0].illust));
+    textures.finishPreloading();
+    const std::size_t before = textures.getDecodeCounts().onDemand;
+    enterPlay(1, 1);
+    textures.finishPreloading(); // the question's close-up, queued when the question opened
+    closeQuestionCard();
+    answerWrongly();
+    ASSERT_EQ(popups<MissLayer>().size(), 1u);
+    textures.finishPreloading(); // the retry titles, queued by the miss
+    press("image/result/miss/btn_close_off.png");
+    ASSERT_EQ(popups<RetryLayer>().size(), 1u);
+    // The retry popup let go of the two titles it did not pick, and holds the one it did.
+    const std::size_t pending = textures.pendingPreloads();
+    textures.preload(RetryLayer::titleImageNames());
+    EXPECT_EQ(textures.pendingPreloads(), pending + 2);
+    textures.dropPreloads(RetryLayer::titleImageNames());
+    press("image/result/miss/btn_again_off.png");
+    closeQuestionCard();
+    answerCorrectly();
+    ASSERT_EQ(popups<ClearLayer>().size(), 1u);
+    press("image/result/clear/btn_close_off.png");
+    ASSERT_EQ(popups<NextLayer>().size(), 1u);
+    removePopups();
+    press("image/play/btn_hint_off.png");
+    EXPECT_EQ(popups<HintDialogLayer>().size(), 1u);
+    removePopups();
+    press("image/play/btn_config_off.png");
+    EXPECT_EQ(popups<ConfigLayer>().size(), 1u);
+    EXPECT_EQ(textures.getDecodeCounts().onDemand, before);
 }
 
 } // namespace
