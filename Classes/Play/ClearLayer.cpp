@@ -12,7 +12,6 @@ using engine::Size;
 
 namespace {
 
-const char* const kClearBg = "image/result/clear/clear_bg.png";
 const char* const kTitleClear = "image/result/clear/title_clear.png";
 const char* const kClearMikke = "image/result/clear/clear_mikke.png";
 const char* const kBtnCloseOff = "image/result/clear/btn_close_off.png";
@@ -26,8 +25,8 @@ ClearLayer* ClearLayer::create() {
 }
 
 std::vector<std::string> ClearLayer::imageNames() {
-    std::vector<std::string> names = {kClearBg, kTitleClear, kClearMikke, kBtnCloseOff,
-                                      kBtnCloseOn};
+    std::vector<std::string> names = {popup_image::kClearBackdrop, kTitleClear, kClearMikke,
+                                      kBtnCloseOff, kBtnCloseOn};
     const std::string sparkle = engine::ParticleEffect::imageNameOf(kSparkle);
     if (!sparkle.empty()) names.push_back(sparkle);
     return names;
@@ -40,7 +39,7 @@ bool ClearLayer::init() {
     fillScreenCentred(this);
     SoundManager::getInstance()->playSe(SoundManager::SeType::CorrectAnswer);
 
-    engine::Sprite* bg = addSpriteAtCentre(this, kClearBg);
+    engine::Sprite* bg = addSpriteAtCentre(this, popup_image::kClearBackdrop);
     Size b = sizeOf(bg);
 
     engine::Sprite* title = loadSprite(kTitleClear);

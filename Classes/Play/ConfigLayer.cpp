@@ -17,13 +17,10 @@ namespace {
 
 const char* const kMusicOn = "image/play/btn_music_on";   ///< base name: sound is on
 const char* const kMusicOff = "image/play/btn_music_off"; ///< base name: sound is off
-const char* const kPopupBigBg = "image/play/popup_big_bg.png";
 const char* const kBtnShareOff = "image/play/btn_share_off.png";
 const char* const kBtnShareOn = "image/play/btn_share_on.png";
 const char* const kBtnReviewOff = "image/play/btn_review_off.png";
 const char* const kBtnReviewOn = "image/play/btn_review_on.png";
-const char* const kBtnHintCloseOff = "image/play/btn_hint_close_off.png";
-const char* const kBtnHintCloseOn = "image/play/btn_hint_close_on.png";
 
 } // namespace
 
@@ -32,8 +29,9 @@ ConfigLayer* ConfigLayer::create() {
 }
 
 std::vector<std::string> ConfigLayer::imageNames() {
-    std::vector<std::string> names = {kPopupBigBg,  kBtnShareOff,     kBtnShareOn,    kBtnReviewOff,
-                                      kBtnReviewOn, kBtnHintCloseOff, kBtnHintCloseOn};
+    std::vector<std::string> names = {popup_image::kCard,   kBtnShareOff, kBtnShareOn,
+                                      kBtnReviewOff,        kBtnReviewOn, popup_image::kCloseOff,
+                                      popup_image::kCloseOn};
     for (const char* base : {kMusicOn, kMusicOff}) {
         names.push_back(std::string(base) + "_off.png");
         names.push_back(std::string(base) + "_on.png");
@@ -52,7 +50,7 @@ bool ConfigLayer::init() {
     onClose = nullptr;
     Size size = getContentSize();
 
-    engine::Sprite* card = loadSprite(kPopupBigBg);
+    engine::Sprite* card = loadSprite(popup_image::kCard);
     place(this, card, size.width / 2, size.height / 2 + 200);
     Size c = sizeOf(card);
 
@@ -85,7 +83,7 @@ bool ConfigLayer::init() {
     float reviewY = musicY - m.height / 2 - sizeOf(review).height / 2 - 10;
     place(card, review, c.width / 2, reviewY);
 
-    auto* close = createTapButton(kBtnHintCloseOff, kBtnHintCloseOn, [this] {
+    auto* close = createTapButton(popup_image::kCloseOff, popup_image::kCloseOn, [this] {
         if (onClose) onClose();
         removeFromParent();
     });

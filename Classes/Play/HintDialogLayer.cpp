@@ -13,8 +13,6 @@ namespace {
 const char* const kPopupBg = "image/play/popup_bg.png";
 const char* const kBtnHintSeeOff = "image/play/btn_hint_see_off.png";
 const char* const kBtnHintSeeOn = "image/play/btn_hint_see_on.png";
-const char* const kBtnHintCloseOff = "image/play/btn_hint_close_off.png";
-const char* const kBtnHintCloseOn = "image/play/btn_hint_close_on.png";
 
 } // namespace
 
@@ -23,7 +21,7 @@ HintDialogLayer* HintDialogLayer::create() {
 }
 
 std::vector<std::string> HintDialogLayer::imageNames() {
-    return {kPopupBg, kBtnHintSeeOff, kBtnHintSeeOn, kBtnHintCloseOff, kBtnHintCloseOn};
+    return {kPopupBg, kBtnHintSeeOff, kBtnHintSeeOn, popup_image::kCloseOff, popup_image::kCloseOn};
 }
 
 HintDialogLayer::~HintDialogLayer() = default;
@@ -48,7 +46,7 @@ bool HintDialogLayer::init() {
     float seeY = questionY - sizeOf(question).height / 2 - sizeOf(see).height / 2 - 40;
     place(panel, see, p.width / 2, seeY);
 
-    auto* close = createTapButton(kBtnHintCloseOff, kBtnHintCloseOn, [this] {
+    auto* close = createTapButton(popup_image::kCloseOff, popup_image::kCloseOn, [this] {
         if (onClose) onClose();
         removeFromParent();
     });

@@ -8,27 +8,19 @@
 
 using engine::Size;
 
-namespace {
-
-const char* const kPopupBigBg = "image/play/popup_big_bg.png";
-const char* const kBtnHintCloseOff = "image/play/btn_hint_close_off.png";
-const char* const kBtnHintCloseOn = "image/play/btn_hint_close_on.png";
-
-} // namespace
-
 HintLayer* HintLayer::create(StageManager::SectionData section) {
     return engine::Node::createWith<HintLayer>(std::move(section));
 }
 
 std::vector<std::string> HintLayer::imageNames() {
-    return {kPopupBigBg, kBtnHintCloseOff, kBtnHintCloseOn};
+    return {popup_image::kCard, popup_image::kCloseOff, popup_image::kCloseOn};
 }
 
 HintLayer::~HintLayer() = default;
 
 bool HintLayer::init(StageManager::SectionData section) {
     if (!initModal(200)) return false;
-    engine::Sprite* panel = addSpriteAtCentre(this, kPopupBigBg);
+    engine::Sprite* panel = addSpriteAtCentre(this, popup_image::kCard);
     Size p = sizeOf(panel);
 
     engine::Label* title = createCentredLabel("ヒント", 30, p.width - 20);
@@ -39,8 +31,8 @@ bool HintLayer::init(StageManager::SectionData section) {
     place(panel, hint, p.width / 2,
           titleY - sizeOf(title).height / 2 - 10 - sizeOf(hint).height / 2 - 10);
 
-    auto* close =
-        createTapButton(kBtnHintCloseOff, kBtnHintCloseOn, [this] { removeFromParent(); });
+    auto* close = createTapButton(popup_image::kCloseOff, popup_image::kCloseOn,
+                                  [this] { removeFromParent(); });
     place(panel, close, p.width / 2, sizeOf(close).height / 2 - 70);
 
     swallowAllTouches(this);

@@ -11,7 +11,6 @@ using engine::Size;
 
 namespace {
 
-const char* const kMissBg = "image/result/miss/miss_bg.png";
 const char* const kTitleMiss = "image/result/miss/title_miss.png";
 const char* const kIconMiss = "image/result/miss/icon_miss.png";
 const char* const kBtnCloseOff = "image/result/miss/btn_close_off.png";
@@ -24,7 +23,7 @@ MissLayer* MissLayer::create() {
 }
 
 std::vector<std::string> MissLayer::imageNames() {
-    return {kMissBg, kTitleMiss, kIconMiss, kBtnCloseOff, kBtnCloseOn};
+    return {popup_image::kMissBackdrop, kTitleMiss, kIconMiss, kBtnCloseOff, kBtnCloseOn};
 }
 
 MissLayer::~MissLayer() = default;
@@ -34,7 +33,7 @@ bool MissLayer::init() {
     fillScreenCentred(this);
     SoundManager::getInstance()->playSe(SoundManager::SeType::IncorrectAnswer);
 
-    engine::Sprite* bg = addSpriteAtCentre(this, kMissBg);
+    engine::Sprite* bg = addSpriteAtCentre(this, popup_image::kMissBackdrop);
     Size b = sizeOf(bg);
 
     engine::Sprite* title = loadSprite(kTitleMiss);

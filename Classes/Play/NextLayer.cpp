@@ -12,8 +12,6 @@ using engine::Size;
 
 namespace {
 
-const char* const kClearBg = "image/result/clear/clear_bg.png";
-const char* const kPopupBigBg = "image/play/popup_big_bg.png";
 const char* const kKaisetsu = "image/result/clear/kaisetsu.png";
 const char* const kBtnShareOff = "image/result/clear/btn_share_off.png";
 const char* const kBtnShareOn = "image/result/clear/btn_share_on.png";
@@ -33,8 +31,15 @@ std::string NextLayer::answerImagePath(const std::string& answerImage) {
 }
 
 std::vector<std::string> NextLayer::imageNames() {
-    return {kClearBg,    kPopupBigBg, kKaisetsu,   kBtnShareOff, kBtnShareOn,
-            kBtnListOff, kBtnListOn,  kBtnNextOff, kBtnNextOn};
+    return {popup_image::kClearBackdrop,
+            popup_image::kCard,
+            kKaisetsu,
+            kBtnShareOff,
+            kBtnShareOn,
+            kBtnListOff,
+            kBtnListOn,
+            kBtnNextOff,
+            kBtnNextOn};
 }
 
 NextLayer::~NextLayer() = default;
@@ -44,10 +49,10 @@ bool NextLayer::init(StageManager::SectionData section) {
     fillScreenCentred(this);
     const Size size = getContentSize();
 
-    engine::Sprite* bg = addSpriteAtCentre(this, kClearBg);
+    engine::Sprite* bg = addSpriteAtCentre(this, popup_image::kClearBackdrop);
     Size b = sizeOf(bg);
 
-    engine::Sprite* panel = loadSprite(kPopupBigBg);
+    engine::Sprite* panel = loadSprite(popup_image::kCard);
     float panelY = b.height - sizeOf(panel).height / 2 - 50;
     place(bg, panel, b.width / 2, panelY);
     Size p = sizeOf(panel);

@@ -8,6 +8,16 @@
 
 #include <string>
 
+/// Images several popups share.
+namespace popup_image {
+inline constexpr const char* kCard = "image/play/popup_big_bg.png"; ///< the large card
+inline constexpr const char* kCloseOff = "image/play/btn_hint_close_off.png";
+inline constexpr const char* kCloseOn = "image/play/btn_hint_close_on.png";
+/// Full-screen backdrops of the results, also the stage-title plate of the question card.
+inline constexpr const char* kClearBackdrop = "image/result/clear/clear_bg.png";
+inline constexpr const char* kMissBackdrop = "image/result/miss/miss_bg.png";
+} // namespace popup_image
+
 namespace engine {
 class Label;
 class Node;

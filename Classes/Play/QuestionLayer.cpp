@@ -11,10 +11,6 @@ using engine::Size;
 
 namespace {
 
-const char* const kCard = "image/play/popup_big_bg.png";
-const char* const kTitlePlate = "image/result/clear/clear_bg.png";
-const char* const kCloseOff = "image/play/btn_hint_close_off.png";
-const char* const kCloseOn = "image/play/btn_hint_close_on.png";
 const char* const kReveal = "image/play/alpha_bg.png"; ///< transparent
 
 /// The card's frame: it has the card image's size and carries the card's content, but its own
@@ -39,7 +35,8 @@ QuestionLayer* QuestionLayer::create(int showTitle, StageManager::StageData stag
 }
 
 std::vector<std::string> QuestionLayer::imageNames() {
-    return {kCard, kTitlePlate, kCloseOff, kCloseOn, kReveal};
+    return {popup_image::kCard, popup_image::kClearBackdrop, popup_image::kCloseOff,
+            popup_image::kCloseOn, kReveal};
 }
 
 QuestionLayer::~QuestionLayer() = default;
@@ -61,11 +58,11 @@ bool QuestionLayer::init(int showTitle, StageManager::StageData stage,
     bool show = decideShowTitle(showTitle, question);
 
     Size layer = getContentSize();
-    auto* backdrop = loadSprite(kCard);
+    auto* backdrop = loadSprite(popup_image::kCard);
     backdrop->setScale(1.1f);
     place(this, backdrop, layer.width / 2, layer.height / 2);
-    engine::Sprite* frame = CardFrame::create(kCard);
-    if (!frame) frame = loadSprite(kCard);
+    engine::Sprite* frame = CardFrame::create(popup_image::kCard);
+    if (!frame) frame = loadSprite(popup_image::kCard);
     place(this, frame, layer.width / 2, layer.height / 2);
     Size f = sizeOf(frame);
 
@@ -79,7 +76,7 @@ bool QuestionLayer::init(int showTitle, StageManager::StageData stage,
           titleY - sizeOf(title).height / 2 - 30 - sizeOf(text).height / 2 - 10);
 
     if (show) {
-        titlePlate = loadSprite(kTitlePlate);
+        titlePlate = loadSprite(popup_image::kClearBackdrop);
         place(frame, titlePlate, f.width / 2, f.height / 2);
         engine::Label* name = createCentredLabel(stage.stageName, 90, layer.width);
         if (name) {
@@ -90,7 +87,8 @@ bool QuestionLayer::init(int showTitle, StageManager::StageData stage,
         place(titlePlate, name, plate.width / 2, plate.height / 2);
     }
 
-    closeButton = createTapButton(kCloseOff, kCloseOn, [this] { removeFromParent(); });
+    closeButton = createTapButton(popup_image::kCloseOff, popup_image::kCloseOn,
+                                  [this] { removeFromParent(); });
     if (closeButton && show) closeButton->setVisible(false);
     place(frame, closeButton, f.width / 2, sizeOf(closeButton).height / 2 - 90);
 

@@ -15,7 +15,6 @@ namespace {
 /// One of three titles, picked at random.
 const char* const kTitleFormat = "image/result/miss/miss_title%d.png";
 constexpr int kTitleCount = 3;
-const char* const kMissBg = "image/result/miss/miss_bg.png";
 const char* const kBtnAgainOff = "image/result/miss/btn_again_off.png";
 const char* const kBtnAgainOn = "image/result/miss/btn_again_on.png";
 const char* const kBtnListOff = "image/result/miss/btn_list_off.png";
@@ -30,8 +29,13 @@ RetryLayer* RetryLayer::create() {
 }
 
 std::vector<std::string> RetryLayer::imageNames() {
-    return {kMissBg,    kBtnAgainOff,  kBtnAgainOn, kBtnListOff,
-            kBtnListOn, kBtnAnswerOff, kBtnAnswerOn};
+    return {popup_image::kMissBackdrop,
+            kBtnAgainOff,
+            kBtnAgainOn,
+            kBtnListOff,
+            kBtnListOn,
+            kBtnAnswerOff,
+            kBtnAnswerOn};
 }
 
 std::vector<std::string> RetryLayer::titleImageNames() {
@@ -47,7 +51,7 @@ bool RetryLayer::init() {
     if (!Layer::init()) return false;
     fillScreenCentred(this);
 
-    engine::Sprite* bg = addSpriteAtCentre(this, kMissBg);
+    engine::Sprite* bg = addSpriteAtCentre(this, popup_image::kMissBackdrop);
     Size b = sizeOf(bg);
 
     // A new title for every popup. The layout uses a quarter of the title's unscaled height.

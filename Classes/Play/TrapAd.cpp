@@ -30,8 +30,7 @@ bool TrapAd::init() {
     float offset = frameHeight / 1136.0f * 380.0f;
     NativeManager::showRectangle(NativeManager::RectanglePlace::Trap, offset);
 
-    auto* close = engine::Button::create("image/play/btn_hint_close_off.png",
-                                         "image/play/btn_hint_close_on.png", "");
+    auto* close = engine::Button::create(popup_image::kCloseOff, popup_image::kCloseOn, "");
     if (close) {
         close->setOnClick([this](engine::Button*) {
             NativeManager::hideRectangle(NativeManager::RectanglePlace::Trap);
