@@ -88,15 +88,8 @@ Texture* Texture::createFromFile(const std::string& fullPath) {
 }
 
 Texture* Texture::createFromFilePixels(SDL_Surface* argb, const std::string& fullPath) {
-    if (!argb) return nullptr;
-    auto* texture = new (std::nothrow) Texture();
-    if (!texture) {
-        SDL_FreeSurface(argb);
-        return nullptr;
-    }
-    texture->path_ = fullPath;
-    texture->fromFile_ = true;
-    texture->adopt(argb);
+    Texture* texture = createAdopting(argb, fullPath);
+    if (texture) texture->fromFile_ = true; // the file can be read again: pixels go on upload
     return texture;
 }
 

@@ -1,6 +1,8 @@
 // The JNI host bridge against a real JVM created in this process. The stand-in host class
 // records what its static methods receive (non-ASCII characters as \u{HEX} code points), and
 // calls the game's native methods from the Java side.
+#include "../support/HostCallTable.h"
+
 #include "BuildSettings.h"
 #include "Platform/NativeManager.h"
 #include "engine/core/Director.h"
@@ -237,26 +239,17 @@ TEST_F(JniBridgeTest, AThreadNotAttachedToTheVmIsAttachedForTheCall) {
 }
 
 TEST_F(JniBridgeTest, EachNativeCallFromJavaRaisesItsEvent) {
-    const struct {
-        const char* native;
-        const char* event;
-    } cases[] = {
-        {"adstirSuccess", "adstir_callback_sccess"},
-        {"adstirFailed", "adstir_callback_failed"},
-        {"confirmPositive", "confirm_positive"},
-        {"confirmNegative", "confirm_negative"},
-    };
     auto& dispatcher = engine::Director::getInstance()->getEventDispatcher();
     std::vector<std::string> heard;
-    for (const auto& c : cases) {
-        dispatcher.addCustomListener(c.event, [&heard](engine::CustomEvent* event) {
-            heard.push_back(event->getEventName());
+    for (const auto& [native, event] : test::kHostCallbackEvents) {
+        dispatcher.addCustomListener(event, [&heard](engine::CustomEvent* raised) {
+            heard.push_back(raised->getEventName());
         });
     }
-    for (const auto& c : cases) {
+    for (const auto& [native, event] : test::kHostCallbackEvents) {
         heard.clear();
-        callNative(c.native);
-        EXPECT_EQ(heard, std::vector<std::string>{c.event}) << c.native;
+        callNative(native);
+        EXPECT_EQ(heard, std::vector<std::string>{event}) << native;
     }
 }
 

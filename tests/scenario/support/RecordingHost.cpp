@@ -1,5 +1,7 @@
 #include "support/RecordingHost.h"
 
+#include "support/HostCallTable.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -22,21 +24,6 @@ std::string argText(const engine::HostArg& arg) {
     return std::visit(Visitor{}, arg);
 }
 
-// Every method of the host's call table with its signature.
-const std::pair<const char*, const char*> kTable[] = {
-    {"setupRectangle", "(I)V"},
-    {"showRectangle", "(IF)V"},
-    {"hideRectangle", "(I)V"},
-    {"shareTwitter", "(Ljava/lang/String;Ljava/lang/String;)V"},
-    {"openURL", "(Ljava/lang/String;)V"},
-    {"showAdstir", "()V"},
-    {"confirmMessage", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"},
-    {"sendScreen", "(Ljava/lang/String;)V"},
-    {"sendEvent", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"},
-    {"showInterstitial", "()V"},
-    {"showAdSilicon", "()V"},
-};
-
 } // namespace
 
 std::string HostCall::str() const {
@@ -47,7 +34,7 @@ std::string HostCall::str() const {
 }
 
 RecordingHost::RecordingHost() {
-    for (const auto& [method, signature] : kTable) {
+    for (const auto& [method, signature] : kHostCallTable) {
         std::string name = method;
         define(method, signature,
                [this, name](const std::vector<engine::HostArg>& args) { record(name, args); });

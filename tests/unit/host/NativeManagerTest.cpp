@@ -1,5 +1,7 @@
 // NativeManager over an in-process bridge: the exact call table, the share callback rule and
 // the four host callbacks turning into custom events.
+#include "support/HostCallTable.h"
+
 #include "Platform/NativeManager.h"
 #include "engine/core/Director.h"
 #include "engine/platform/HostBridge.h"
@@ -26,21 +28,8 @@ std::vector<Received>* installRecordingHost() {
     static std::vector<Received> received;
     received.clear();
     auto bridge = std::make_unique<engine::TableHostBridge>();
-    const char* table[][2] = {
-        {"setupRectangle", "(I)V"},
-        {"showRectangle", "(IF)V"},
-        {"hideRectangle", "(I)V"},
-        {"shareTwitter", "(Ljava/lang/String;Ljava/lang/String;)V"},
-        {"openURL", "(Ljava/lang/String;)V"},
-        {"showAdstir", "()V"},
-        {"confirmMessage", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"},
-        {"sendScreen", "(Ljava/lang/String;)V"},
-        {"sendEvent", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"},
-        {"showInterstitial", "()V"},
-        {"showAdSilicon", "()V"},
-    };
-    for (const auto& row : table) {
-        std::string method = row[0], signature = row[1];
+    for (const auto& row : test::kHostCallTable) {
+        std::string method = row.first, signature = row.second;
         bridge->define(method, signature, [method, signature](const Args& args) {
             received.push_back({method, signature, args});
         });
@@ -130,27 +119,18 @@ TEST_F(NativeManagerTest, ShareWithAnEmptyCallbackPostsNothing) {
 }
 
 TEST_F(NativeManagerTest, EachHostCallbackDispatchesItsEventAtOnce) {
-    const struct {
-        const char* callback;
-        const char* event;
-    } cases[] = {
-        {"adstirSuccess", "adstir_callback_sccess"},
-        {"adstirFailed", "adstir_callback_failed"},
-        {"confirmPositive", "confirm_positive"},
-        {"confirmNegative", "confirm_negative"},
-    };
     auto& dispatcher = engine::Director::getInstance()->getEventDispatcher();
     std::vector<std::string> heard;
-    for (const auto& c : cases) {
-        dispatcher.addCustomListener(c.event, [&heard](engine::CustomEvent* event) {
-            EXPECT_EQ(event->getUserData(), nullptr) << "events carry no data";
-            heard.push_back(event->getEventName());
+    for (const auto& [callback, event] : test::kHostCallbackEvents) {
+        dispatcher.addCustomListener(event, [&heard](engine::CustomEvent* raised) {
+            EXPECT_EQ(raised->getUserData(), nullptr) << "events carry no data";
+            heard.push_back(raised->getEventName());
         });
     }
-    for (const auto& c : cases) {
+    for (const auto& [callback, event] : test::kHostCallbackEvents) {
         heard.clear();
-        ASSERT_TRUE(NativeManager::runHostCallback(c.callback));
-        EXPECT_EQ(heard, std::vector<std::string>{c.event}) << c.callback;
+        ASSERT_TRUE(NativeManager::runHostCallback(callback));
+        EXPECT_EQ(heard, std::vector<std::string>{event}) << callback;
     }
     EXPECT_FALSE(NativeManager::runHostCallback("confirmMaybe"));
 }
