@@ -37,6 +37,7 @@ std::string defaultDataDir(const std::function<const char*(const char*)>& enviro
 std::string runnerUsage() {
     return "usage: velvane [options]\n"
            "  --headless            render offscreen, a fixed 1/60 s step as fast as it can\n"
+           "                        (a frame waits while a request is in flight)\n"
            "  --realtime            headless frames keep real time, 1/60 s each (for servers\n"
            "                        that take real seconds)\n"
            "  --frame WxH           window or surface size in pixels (headless: 640x1136)\n"

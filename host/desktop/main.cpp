@@ -186,8 +186,7 @@ int main(int argc, char** argv) {
     else if (options.headless && script.empty())
         loopOptions.maxFrames = kDefaultHeadlessFrames;
     // Game time moves by frames, and headless frames run as fast as they can: a headless run
-    // draws every frame so that frames keep their cost in wall time and replies from worker
-    // threads (the app-info fetch) still arrive within the frames a script waits.
+    // draws every frame so that frames keep their cost in wall time.
     loopOptions.renderOnDemand = !options.headless;
     // A window's screenshots read the last frame back after it was presented.
     loopOptions.keepFrame = !options.shots.empty();
@@ -224,15 +223,25 @@ int main(int argc, char** argv) {
     host::ScriptPlayer player(script, desktopHost, environment);
     // --realtime: frame n of a headless run starts no earlier than n/60 s after the first, so
     // a script's waits last as long as they say against servers that take real seconds.
+    // Otherwise a headless run's frames do not run ahead of the requests it made: while one is
+    // in flight the next frame waits for it (the transfer's own time-outs bound the wait), so a
+    // reply arrives at the same frame however busy the machine or slow the server is.
     const auto firstFrame = std::chrono::steady_clock::now();
     const bool paced = options.realtime && options.headless;
-    if (!script.empty() || paced) {
-        loop.setBeforeFrame([&player, &script, paced, firstFrame](engine::FrameLoop& l) {
-            if (paced)
-                std::this_thread::sleep_until(
-                    firstFrame + std::chrono::microseconds(l.getFrameCount() * 1000000 / 60));
-            if (!script.empty() && !player.beforeFrame()) l.quit();
-        });
+    const bool awaitReplies = options.headless && !options.realtime;
+    if (!script.empty() || options.headless) {
+        loop.setBeforeFrame(
+            [&player, &script, paced, awaitReplies, firstFrame](engine::FrameLoop& l) {
+                if (paced)
+                    std::this_thread::sleep_until(
+                        firstFrame + std::chrono::microseconds(l.getFrameCount() * 1000000 / 60));
+                if (awaitReplies) {
+                    const engine::HttpClient& http = engine::HttpClient::getInstance();
+                    while (http.inFlight() > 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                if (!script.empty() && !player.beforeFrame()) l.quit();
+            });
     }
 
     // ---- Loop --------------------------------------------------------------------------------

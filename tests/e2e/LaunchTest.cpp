@@ -4,6 +4,10 @@
 #include "RunnerProcess.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -28,6 +32,29 @@ TEST(Launch, FreshInstallOfflineUnlocksTheFirstQuestionAndReachesTheTitle) {
     EXPECT_EQ(store.count("FirstBoot") ? store.at("FirstBoot") : "", "0");
     EXPECT_EQ(store.count("StageJson"), 0u);
     EXPECT_GT(std::filesystem::file_size(game.shot("top")), 1000u);
+}
+
+// Headless game time does not run ahead of the fetch: a server that takes longer to answer
+// than the whole script's frames would take still answers before the title, at the same frame
+// as a quick one.
+TEST(Launch, AHeadlessRunWaitsForTheFetchWhateverTheServersSpeed) {
+    const auto folder = runFolder("slow-server");
+    AppInfoServer server(
+        AppInfoServer::Transport::Http,
+        [](const httplib::Request&, httplib::Response& response) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            response.set_content(documentWith(smallCatalogue("遅れて届いたステージ")),
+                                 "application/json");
+        },
+        folder / "server");
+    ASSERT_TRUE(server.ok());
+    RunnerProcess game(folder / "run");
+    ASSERT_EQ(game.run({R"({"frames": 3})"}, {"--app-info-base", server.base()}), 0)
+        << game.output();
+    EXPECT_TRUE(game.logged("遅れて届いたステージ")) << "the reply came after the run's frames";
+    const long top = game.find("host.sendScreen", "トップ");
+    ASSERT_GE(top, 0) << "the title was not built within three frames";
+    EXPECT_LE(game.trace()[std::size_t(top)].frame, 3);
 }
 
 struct ServedCase {
