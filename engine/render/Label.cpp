@@ -27,6 +27,17 @@ std::string upToNul(const std::string& text) {
     return nul == std::string::npos ? text : text.substr(0, nul);
 }
 
+/// The part of a text longer than Label::kMaxLaidOutBytes that a label lays out: that many
+/// bytes, cut before the character that would not fit whole (one log line says so).
+std::string laidOutPart(const std::string& text) {
+    std::size_t cut = Label::kMaxLaidOutBytes;
+    // Back over at most the three continuation bytes of a character the cut would split.
+    for (int k = 0; k < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++k)
+        --cut;
+    Log::print("label text of %zu bytes: only the first %zu are shown", text.size(), cut);
+    return text.substr(0, cut);
+}
+
 int pixelSize(float fontSize) {
     return std::clamp(int(std::lround(fontSize)), 1, 1000);
 }
@@ -135,7 +146,8 @@ void Label::layout() {
         if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0.0f;
         return float(w);
     };
-    lines_ = breakLines(text_, wrapWidth_, measure);
+    lines_ = text_.size() <= kMaxLaidOutBytes ? breakLines(text_, wrapWidth_, measure)
+                                              : breakLines(laidOutPart(text_), wrapWidth_, measure);
     float widest = 0;
     if (wrapWidth_ <= 0)
         for (const std::string& line : lines_)

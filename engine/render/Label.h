@@ -3,7 +3,8 @@
 // punctuation and small kana, and after opening brackets; never on either side of a word
 // joiner U+2060, which is not drawn; "\n" always breaks). The content
 // width is the wrap width when one is set (else the widest line); the height follows the
-// lines. The text is laid out and rendered into one texture, again only when text, font, size
+// lines; only the first kMaxLaidOutBytes of a text are laid out. The text is laid out and
+// rendered into one texture, again only when text, font, size
 // or box change; colour and opacity only tint that texture. Text is taken up to its first NUL.
 #pragma once
 
@@ -43,8 +44,15 @@ public:
     const std::vector<std::string>& getLines();
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;
 
+    /// A label lays out and draws at most this many bytes of its text (5,461 Japanese
+    /// characters, far more than any screen holds), cut before a character that would not fit
+    /// whole; the rest is not shown and one line is logged. A longer text costs no more.
+    static constexpr std::size_t kMaxLaidOutBytes = 16 * 1024;
+
     /// Breaks `text` into lines no wider than `width` with the rules above, measuring with
-    /// `measure` (width of a UTF-8 string in design units). Exposed for tests and fuzzing.
+    /// `measure` (width of a UTF-8 string in design units; a longer prefix of a text must never
+    /// measure narrower than a shorter one). Time is linear in the text (times the logarithm of
+    /// a line's length). Exposed for tests, fuzzing and the catalogue tool.
     static std::vector<std::string>
     breakLines(const std::string& text, float width,
                const std::function<float(const std::string&)>& measure);

@@ -5,7 +5,9 @@
 // small kana and after opening brackets. The author's word joiner (U+2060) forbids a break on
 // either side of it and is dropped from the lines, so it is neither measured nor drawn. Spaces
 // at the end of a line are dropped. A piece that is wider than the line on its own is cut
-// between characters.
+// between characters. Each line measures pieces about its own length, so breaking costs time
+// linear in the text (times the logarithm of a line's length), however long a run without a
+// break opportunity is.
 #include "engine/render/Label.h"
 
 #include <algorithm>
@@ -152,34 +154,63 @@ public:
         }
         std::size_t start = 0;
         while (start < n) {
-            std::size_t fit = start; // furthest break opportunity that fits
-            for (std::size_t b = nextOpportunity(start); b <= n; b = nextOpportunity(b)) {
-                if (measure_(slice(start, b)) > width_) break;
-                fit = b;
-                if (b == n) break;
-            }
-            if (fit == start) fit = forcedBreak(start);
-            out_.push_back(slice(start, fit));
-            start = fit;
+            const std::size_t reach = reachFrom(start);
+            std::size_t end = lastOpportunity(start, reach);
+            if (end == start) end = forcedBreak(start, reach);
+            out_.push_back(slice(start, end));
+            start = end;
         }
     }
 
 private:
-    /// The next break opportunity after code point index `i` (n for the paragraph's end).
-    std::size_t nextOpportunity(std::size_t i) const {
-        const std::size_t n = cps_.size();
-        for (std::size_t k = i + 1; k < n; ++k)
-            if (!cps_[k].joined && mayBreakBetween(cps_[k - 1].value, cps_[k].value)) return k;
-        return n;
+    bool fits(std::size_t from, std::size_t to) const {
+        return measure_(slice(from, to)) <= width_;
     }
 
-    /// Where to cut a piece that does not fit as a whole: as many characters as fit, at least
-    /// one, and not right before a character that must not begin a line when avoidable.
-    std::size_t forcedBreak(std::size_t start) const {
-        const std::size_t limit = nextOpportunity(start);
-        std::size_t end = start + 1;
-        while (end < limit && measure_(slice(start, end + 1)) <= width_)
-            ++end;
+    /// The furthest end in [start, n] whose piece from `start` fits the line (`start` when not
+    /// even one code point does). A prefix is never narrower than a shorter one, so the end is
+    /// found by doubling the piece until it does not fit and halving back: each line measures
+    /// pieces about as long as itself a logarithmic number of times, never the rest of the
+    /// paragraph.
+    std::size_t reachFrom(std::size_t start) const {
+        const std::size_t n = cps_.size();
+        std::size_t fit = start; // fits
+        std::size_t tooFar = n;  // does not fit
+        for (std::size_t step = 1;; step *= 2) {
+            const std::size_t end = std::min(n, fit + step);
+            if (!fits(start, end)) {
+                tooFar = end;
+                break;
+            }
+            fit = end;
+            if (fit == n) return n;
+        }
+        while (tooFar - fit > 1) {
+            const std::size_t mid = fit + (tooFar - fit) / 2;
+            (fits(start, mid) ? fit : tooFar) = mid;
+        }
+        return fit;
+    }
+
+    /// True when a line may break before code point `k` (0 < k < n).
+    bool mayBreakAt(std::size_t k) const {
+        return !cps_[k].joined && mayBreakBetween(cps_[k - 1].value, cps_[k].value);
+    }
+
+    /// The furthest break opportunity in (start, reach], the paragraph's end counting as one;
+    /// `start` when there is none.
+    std::size_t lastOpportunity(std::size_t start, std::size_t reach) const {
+        if (reach == cps_.size()) return reach;
+        for (std::size_t k = reach; k > start; --k)
+            if (mayBreakAt(k)) return k;
+        return start;
+    }
+
+    /// Where to cut a piece that does not fit as a whole: as many characters as fit (up to
+    /// `reach`), at least one, and not right before a character that must not begin a line
+    /// when avoidable.
+    std::size_t forcedBreak(std::size_t start, std::size_t reach) const {
+        std::size_t end = std::max(start + 1, reach);
         if (end < cps_.size() && end > start + 1 && noBreakBefore(cps_[end].value)) --end;
         return end;
     }

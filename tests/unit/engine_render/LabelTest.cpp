@@ -272,6 +272,28 @@ TEST_F(LabelTest, WordJoinerIsDroppedFromTheLinesItJoins) {
     EXPECT_EQ(label->getLines(), (std::vector<std::string>{"まく", "らもと"}));
 }
 
+TEST_F(LabelTest, OnlyTheFirstBytesOfAHugeTextAreLaidOutWholeCharactersOnly) {
+    const std::size_t cap = Label::kMaxLaidOutBytes;
+    std::string kana; // 3 bytes each: the cap would split the last one
+    while (kana.size() < cap + 30)
+        kana += "あ";
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(1 << 20, 'a'), std::string(cap, 'a')}, // a megabyte without a break point
+        {kana, kana.substr(0, cap / 3 * 3)},
+    };
+    for (const auto& [text, shown] : cases) {
+        engine::LogCapture log;
+        Label* label = Label::create(text, testFontPath(), 24, 600);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), text);
+        std::string joined;
+        for (const std::string& line : label->getLines())
+            joined += line;
+        EXPECT_EQ(joined, shown);
+        EXPECT_TRUE(log.contains("only the first " + std::to_string(shown.size())));
+    }
+}
+
 TEST_F(LabelTest, MissingFontGivesNullAndALogLineNamingIt) {
     writeFile("fonts/broken.ttf", "not a font at all");
     for (const std::string name : {"fonts/missing.ttf", "fonts/broken.ttf"}) {

@@ -102,4 +102,41 @@ TEST(LineBreakingRules, NoLineStartsWithClosingPunctuationAtAnyWidth) {
     }
 }
 
+TEST(LineBreakingCost, EachLineMeasuresAboutItselfNotTheRestOfTheParagraph) {
+    // Code points measured over the whole breaking, for texts of n and 2n code points at a
+    // width of 20 code points: measuring the rest of the paragraph for each line grows with
+    // the square of the text (a 40,000-letter run would cost 40 million); here it stays a
+    // small multiple of the text and doubles with it.
+    struct Text {
+        const char* name;
+        std::string unit; // repeated to length
+    };
+    const Text texts[] = {
+        {"latin_run_without_a_break", "a"},
+        {"japanese", "あいうえお、かきくけこ。"},
+        {"latin_words", "word "},
+        {"joined_japanese", "あ\u2060い\u2060"},
+    };
+    for (const Text& t : texts) {
+        SCOPED_TRACE(t.name);
+        const auto measuredFor = [&](std::size_t repeats) {
+            std::string text;
+            for (std::size_t i = 0; i < repeats; ++i)
+                text += t.unit;
+            std::size_t measured = 0;
+            const auto counting = [&](const std::string& s) {
+                const float w = fixedWidth(s);
+                measured += std::size_t(w / 10);
+                return w;
+            };
+            const std::size_t lines = engine::Label::breakLines(text, 200, counting).size();
+            EXPECT_GE(lines, fixedWidth(text) / 200 / 2); // lines are not empty
+            return double(measured) / (fixedWidth(text) / 10);
+        };
+        const double perCodePoint = measuredFor(4000 / t.unit.size());
+        EXPECT_LT(perCodePoint, 12);
+        EXPECT_LT(measuredFor(8000 / t.unit.size()), perCodePoint * 1.1);
+    }
+}
+
 } // namespace
