@@ -3,6 +3,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/HostBridge.h"
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,12 @@ std::string stringsSignature(int count) {
     return signature + ")V";
 }
 
+/// Shown rectangle places and their offsets: what the game asked for, not what the host did.
+std::map<NativeManager::RectanglePlace, float>& shownPlaces() {
+    static auto* shown = new std::map<NativeManager::RectanglePlace, float>();
+    return *shown;
+}
+
 void dispatch(const char* eventName) {
     engine::Director::getInstance()->getEventDispatcher().dispatchCustomEvent(eventName);
 }
@@ -29,15 +36,22 @@ void dispatch(const char* eventName) {
 } // namespace
 
 void NativeManager::setupRectangle(int count) {
+    shownPlaces().clear(); // the host prepares them hidden
     call("setupRectangle", "(I)V", {count});
 }
 
 void NativeManager::showRectangle(RectanglePlace place, float offset) {
+    shownPlaces()[place] = offset;
     call("showRectangle", "(IF)V", {static_cast<int>(place), offset});
 }
 
 void NativeManager::hideRectangle(RectanglePlace place) {
+    shownPlaces().erase(place);
     call("hideRectangle", "(I)V", {static_cast<int>(place)});
+}
+
+std::vector<std::pair<NativeManager::RectanglePlace, float>> NativeManager::shownRectangles() {
+    return {shownPlaces().begin(), shownPlaces().end()};
 }
 
 void NativeManager::shareTwitter(std::string text, std::string image,

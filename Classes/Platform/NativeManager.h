@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class NativeManager {
 public:
@@ -30,6 +32,9 @@ public:
     /// play popups).
     static void showRectangle(RectanglePlace place, float offset);
     static void hideRectangle(RectanglePlace place);
+    /// The places this game has shown and not hidden since setupRectangle, with the offset each
+    /// was shown at, in place order.
+    static std::vector<std::pair<RectanglePlace, float>> shownRectangles();
     /// Opens a post with `text` and the image file at full path `image` ("" for none). A
     /// non-empty `callback` is queued to the main thread and runs on a later frame, whatever
     /// becomes of the post and even when the host lacks the method.

@@ -46,11 +46,8 @@ const char* const kQuestionOn = "image/play/btn_confirmation_on.png";
 const char* const kHintOff = "image/play/btn_hint_off.png";
 const char* const kHintOn = "image/play/btn_hint_on.png";
 
-/// Every way back from the play screen: pop its scene with a 0.5 s fade through black.
-void leavePlay() {
-    if (CustomDirector* director = CustomDirector::getInstance())
-        director->popSceneWithTransition(0.5f);
-}
+/// Tag of the delayed step that brings the rectangle-ad overlay.
+constexpr int kTrapAdStepTag = 0x7a0;
 
 /// A stage's own images, its illustration and its answers' close-ups, show nowhere else: once
 /// the play screen leaves the stage the texture cache lets them go, so that memory does not
@@ -130,7 +127,7 @@ engine::Sprite* Play::createHeader() {
     Size h = sizeOf(header);
     float y = h.height - 50;
 
-    auto* back = createTapButton(kBackOff, kBackOn, [] { leavePlay(); });
+    auto* back = createTapButton(kBackOff, kBackOn, [this] { leave(); });
     place(header, back, sizeOf(back).width / 2 + 10, y);
 
     auto* settings = createTapButton(kConfigOff, kConfigOn, [this] { openConfig(); });
@@ -342,15 +339,27 @@ void Play::countResultForTrapAd() {
     GameManager* game = GameManager::getInstance();
     if (++game->trapAdCounter <= 4) return;
     // An action of this screen: if the screen is left first it never runs, and the counter
-    // keeps its value for the next result of the run.
-    runAction(
+    // keeps its value for the next result of the run. Leaving stops it at once (see leave),
+    // not only once the fade has ended.
+    auto* step =
         engine::Sequence::create({engine::DelayTime::create(0.5f), engine::CallFunc::create([this] {
                                       if (auto* ad = TrapAd::create()) {
                                           ad->setOnClose([] {});
                                           placeAtCentre(this, ad);
                                       }
                                       GameManager::getInstance()->trapAdCounter = 0;
-                                  })}));
+                                  })});
+    if (!step) return;
+    step->setTag(kTrapAdStepTag);
+    runAction(step);
+}
+
+void Play::leave() {
+    // The fade keeps this screen running for 0.5 s: a delayed overlay would come up during it
+    // and leave its advertisement over the list.
+    stopActionByTag(kTrapAdStepTag);
+    if (CustomDirector* director = CustomDirector::getInstance())
+        director->popSceneWithTransition(0.5f);
 }
 
 void Play::countPopupForInterstitial() {
@@ -372,13 +381,13 @@ void Play::openNext() {
             play_text::clearShare(stageData.stageName, currentSectionData().sectionName));
     };
     popup->onNext = [this] { goToNextQuestion(); };
-    popup->onList = [] { leavePlay(); };
+    popup->onList = [this] { leave(); };
     placeAtCentre(this, popup);
 }
 
 void Play::goToNextQuestion() {
     if (StageManager::getInstance()->isLastSection(stageData.stageId, currentSection)) {
-        leavePlay();
+        leave();
         return;
     }
     if (currentSection == 4) stageTitleShown = false;
@@ -398,9 +407,9 @@ void Play::openRetry() {
         setIllust(stageData.stageId, currentSection);
     };
     popup->onAnswer = [this, popup] { askToSeeAnswer(popup); };
-    popup->onList = [] {
+    popup->onList = [this] {
         NativeManager::hideRectangle(NativeManager::RectanglePlace::Retry);
-        leavePlay();
+        leave();
     };
     placeAtCentre(this, popup);
 }

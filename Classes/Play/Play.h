@@ -106,6 +106,9 @@ private:
     /// One more explanation or retry popup; every sixth brings an interstitial first.
     void countPopupForInterstitial();
     void goToNextQuestion();
+    /// Every way back from the play screen: the delayed overlay step is dropped, and the scene
+    /// pops with a 0.5 s fade through black.
+    void leave();
     void askToSeeAnswer(RetryLayer* popup);
     void shareForAnswer(Watch<RetryLayer> retry);
     void revealAnswer(RetryLayer* popup);

@@ -76,7 +76,8 @@ bool Top::init() {
     auto* music = engine::Button::create(base + "_off.png", base + "_on.png");
     float musicLeft = t.width - 20;
     if (music) {
-        music->setOnClick([this](engine::Button* button) { onMusic(button); });
+        music_ = music;
+        music->setOnClick([this](engine::Button*) { onMusic(); });
         const engine::Size m = music->getContentSize();
         music->setPosition(t.width - m.width / 2 - 20, m.height / 2 + 100 + 20);
         title->addChild(music);
@@ -114,7 +115,7 @@ bool Top::init() {
     return true;
 }
 
-void Top::onMusic(engine::Button* music) {
+void Top::onMusic() {
     auto* sound = Singleton<SoundManager>::getInstance();
     // The tap obeys the setting as it was: heard when turning sound off, not when turning it on.
     sound->playSe(SoundManager::SeType::Tap);
@@ -123,8 +124,18 @@ void Top::onMusic(engine::Button* music) {
         sound->playBgm();
     else
         sound->stopBgm();
+    showMusicSetting();
+}
+
+void Top::onEnter() {
+    Layer::onEnter();
+    showMusicSetting();
+}
+
+void Top::showMusicSetting() {
+    if (!music_) return;
     const std::string base = musicImageBase();
-    music->loadTextures(base + "_off.png", base + "_on.png");
+    music_->loadTextures(base + "_off.png", base + "_on.png");
 }
 
 void Top::onReview() {

@@ -125,7 +125,8 @@ TEST_F(TopTest, MusicButtonFlipsTheSettingTheMusicAndItsImages) {
 
 TEST_F(TopTest, ASettingChangedElsewhereIsFlippedByTheNextPress) {
     launchToTop();
-    // The settings popup of the play screen turns sound off; the title's button still shows on.
+    // The setting changes while the title stays up (the title shows the stored setting only
+    // when it is shown again): its button still shows on.
     GameManager::setSoundEnable(false);
     ASSERT_NE(findButton("image/top/btn_music_on_off.png"), nullptr);
     audio->clear();

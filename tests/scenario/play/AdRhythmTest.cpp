@@ -4,6 +4,7 @@
 #include "play/PlayFixture.h"
 
 #include "Data/GameManager.h"
+#include "Platform/NativeManager.h"
 #include "Play/ClearLayer.h"
 #include "Play/MissLayer.h"
 #include "Play/NextLayer.h"
@@ -58,10 +59,13 @@ TEST_F(AdRhythmTest, FifthResultShowsTheOverlayHalfASecondLaterAndTheTenthNext) 
     answerCorrectly(); // the fifth result: four misses and one clear count together
     stepSeconds(0.4f);
     EXPECT_TRUE(popups<TrapAd>().empty());
+    const std::size_t from = host->calls.size();
     stepSeconds(0.1f);
     ASSERT_EQ(popups<TrapAd>().size(), 1u);
     EXPECT_EQ(play()->getChildren().back(), popups<TrapAd>()[0]) << "above the clear overlay";
-    EXPECT_EQ(countOf("showRectangle(1, 380.0)"), 1);
+    // The result's ad would cover the overlay's close button: it steps aside meanwhile.
+    EXPECT_EQ(hostCalls(from),
+              (std::vector<std::string>{"hideRectangle(3)", "showRectangle(1, 380.0)"}));
     EXPECT_EQ(GameManager::getInstance()->trapAdCounter, 0);
     shot("trap-ad");
 
@@ -69,10 +73,12 @@ TEST_F(AdRhythmTest, FifthResultShowsTheOverlayHalfASecondLaterAndTheTenthNext) 
     const int taps = effectCount("tap.mp3");
     tap({320, 900});
     EXPECT_EQ(popups<ClearLayer>().size(), 1u);
+    const std::size_t closing = host->calls.size();
     press("image/play/btn_hint_close_off.png");
     EXPECT_EQ(effectCount("tap.mp3"), taps);
     EXPECT_TRUE(popups<TrapAd>().empty());
-    EXPECT_EQ(hostCalls().back(), "hideRectangle(1)");
+    EXPECT_EQ(hostCalls(closing),
+              (std::vector<std::string>{"hideRectangle(1)", "showRectangle(3, 20.0)"}));
     press("image/result/clear/btn_close_off.png");
     press("image/result/clear/btn_next_off.png");
     closeQuestionCard();
@@ -84,14 +90,45 @@ TEST_F(AdRhythmTest, FifthResultShowsTheOverlayHalfASecondLaterAndTheTenthNext) 
     EXPECT_EQ(countOf("showRectangle(1, 380.0)"), 2);
 }
 
-TEST_F(AdRhythmTest, LeavingBeforeTheDelayedStepKeepsTheCount) {
-    GameManager::getInstance()->trapAdCounter = 4;
-    answerWrongly();
-    // The screen is left at once: its delayed step never runs.
-    engine::Director::getInstance()->popScene();
-    step(60);
-    EXPECT_TRUE(host->callsOf("showRectangle").size() == 1u) << "only the result's own ad";
-    EXPECT_EQ(GameManager::getInstance()->trapAdCounter, 5);
+TEST_F(AdRhythmTest, LeavingWithinHalfASecondDropsTheDelayedStepAndKeepsTheCount) {
+    // Leaving through the list buttons of the explanation and the retry popup, each pressed
+    // before the overlay's 0.5 s are up, the screen fading out for 0.5 s more.
+    struct Way {
+        const char* name;
+        bool miss;
+        const char* closeOverlay;
+        const char* list;
+    };
+    const Way ways[] = {
+        {"clear", false, "image/result/clear/btn_close_off.png",
+         "image/result/clear/btn_list_off.png"},
+        {"miss", true, "image/result/miss/btn_close_off.png", "image/result/miss/btn_list_off.png"},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        if (!play()) {
+            enterPlay(1, 2);
+            closeQuestionCard();
+        }
+        GameManager::getInstance()->trapAdCounter = 4;
+        if (way.miss)
+            answerWrongly();
+        else
+            answerCorrectly();
+        const std::size_t from = host->calls.size();
+        ASSERT_TRUE(press(way.closeOverlay));
+        ASSERT_TRUE(press(way.list));
+        stepSeconds(0.2f);
+        ASSERT_NE(play(), nullptr) << "still fading out";
+        settle();
+        stepSeconds(1);
+        EXPECT_EQ(play(), nullptr) << "the lists are shown";
+        EXPECT_EQ(countOf("showRectangle(1, 380.0)"), 0);
+        EXPECT_TRUE(NativeManager::shownRectangles().empty()) << "no ad over the lists";
+        for (const std::string& call : hostCalls(from))
+            EXPECT_EQ(call.find("showRectangle(1"), std::string::npos) << call;
+        EXPECT_EQ(GameManager::getInstance()->trapAdCounter, 5) << "kept for the next result";
+    }
 }
 
 TEST_F(AdRhythmTest, SixthExplanationOrRetryPopupRequestsTheInterstitialFirst) {

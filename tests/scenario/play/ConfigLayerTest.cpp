@@ -93,6 +93,31 @@ TEST_F(ConfigLayerTest, MusicButtonFollowsTheStoredSettingWhenOpened) {
     EXPECT_EQ(findButton("image/play/btn_music_on_off.png"), nullptr);
 }
 
+TEST_F(ConfigLayerTest, TheTitleShowsTheSettingMadeHereWhenShownAgain) {
+    // Sound turned off here, then on again (the title showing off meanwhile): each time the
+    // title's switch shows the stored setting on the way back, and its press flips that.
+    for (const bool soundBefore : {true, false}) {
+        SCOPED_TRACE(soundBefore ? "turned off" : "turned on");
+        ASSERT_EQ(GameManager::isSoundEnable(), soundBefore);
+        openSettings();
+        press(soundBefore ? "image/play/btn_music_on_off.png" : "image/play/btn_music_off_off.png");
+        press("image/play/btn_hint_close_off.png");
+        press("image/play/btn_back_off.png");
+        settle();
+        ASSERT_EQ(play(), nullptr) << "back on the title";
+        const char* shown =
+            soundBefore ? "image/top/btn_music_off_off.png" : "image/top/btn_music_on_off.png";
+        const char* stale =
+            soundBefore ? "image/top/btn_music_on_off.png" : "image/top/btn_music_off_off.png";
+        EXPECT_NE(findButton(shown), nullptr);
+        EXPECT_EQ(findButton(stale), nullptr);
+    }
+    // Sound is on again: the title's press turns it off and its picture follows.
+    ASSERT_TRUE(press("image/top/btn_music_on_off.png"));
+    EXPECT_FALSE(GameManager::isSoundEnable());
+    EXPECT_NE(findButton("image/top/btn_music_off_off.png"), nullptr);
+}
+
 TEST_F(ConfigLayerTest, ShareTwiceSendsTheSettingsMessageWithTheIllustrationTwice) {
     openSettings();
     press("image/play/btn_share_off.png");

@@ -1,10 +1,12 @@
-// The rectangle-ad overlay on its own: the advertisement's offset in frame pixels and its
-// close button.
+// The rectangle-ad overlay: the advertisement's offset in frame pixels, its close button, and
+// that button kept clear of every advertisement shown, at the frame sizes of phones and tablets.
 #include "play/PlayFixture.h"
 
+#include "Data/GameManager.h"
 #include "Play/TrapAd.h"
 #include "engine/core/Director.h"
 #include "engine/platform/HostBridge.h"
+#include "host/desktop/DesktopHost.h"
 
 namespace test {
 namespace {
@@ -65,6 +67,79 @@ TEST_F(TrapAdTest, CloseOnReleaseOnlyRunsTheCallbackAndRemovesTheOverlay) {
     play()->addChild(bare);
     press("image/play/btn_hint_close_off.png");
     EXPECT_TRUE(popups<TrapAd>().empty());
+}
+
+/// The close button's box in design (world) coordinates.
+engine::Rect worldBox(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 low = node->convertToWorldSpace({0, 0});
+    const engine::Vec2 high = node->convertToWorldSpace({size.width, size.height});
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+TEST_F(TrapAdTest, NoAdvertisementCoversTheCloseButtonAtPhoneAndTabletFrameSizes) {
+    // The runner's host places the advertisements: rectangle calls go to it as well.
+    host::DesktopHost desk;
+    engine::TableHostBridge deskBridge;
+    desk.defineMethods(deskBridge);
+    deskBridge.callStatic("setupRectangle", "(I)V", {5});
+    for (const char* method : {"showRectangle", "hideRectangle"}) {
+        const std::string signature = method[0] == 's' ? "(IF)V" : "(I)V";
+        host->define(method, signature, [&, method, signature](const auto& args) {
+            deskBridge.callStatic(method, signature, args);
+        });
+    }
+    const auto shownPlaces = [&] {
+        std::vector<int> places;
+        for (const host::HostPanel& panel : desk.panels())
+            if (panel.kind == host::HostPanel::Kind::Rectangle) places.push_back(panel.place);
+        return places;
+    };
+
+    enterPlay(1, 2);
+    closeQuestionCard();
+    const engine::Size frames[] = {{640, 1136}, {1080, 1920}, {1536, 2048}};
+    for (const engine::Size& frame : frames) {
+        for (const bool miss : {false, true}) {
+            SCOPED_TRACE(std::to_string(int(frame.width)) + (miss ? " miss" : " clear"));
+            engine::Director::getInstance()->getView().setFrameSize(frame);
+            GameManager::getInstance()->trapAdCounter = 4;
+            // The fifth result, with the clear overlay still up or the miss already taken on to
+            // the retry popup, both with an advertisement at the bottom of the screen.
+            if (miss) {
+                answerWrongly();
+                ASSERT_TRUE(press("image/result/miss/btn_close_off.png"));
+            } else {
+                answerCorrectly();
+            }
+            const int under = miss ? 2 : 3;
+            ASSERT_EQ(shownPlaces(), std::vector<int>{under});
+            // Where the overlay's button will be, that advertisement is.
+            const engine::Rect below = desk.panels().front().frame;
+            stepSeconds(0.6f);
+            ASSERT_EQ(popups<TrapAd>().size(), 1u);
+            engine::Button* close = findButton("image/play/btn_hint_close_off.png");
+            ASSERT_NE(close, nullptr);
+            const engine::Rect button = worldBox(close);
+            EXPECT_TRUE(below.intersectsRect(button)) << "the fault this guards against";
+
+            EXPECT_EQ(shownPlaces(), std::vector<int>{1}) << "only the overlay's own";
+            for (const host::HostPanel& panel : desk.panels())
+                EXPECT_FALSE(panel.frame.intersectsRect(button)) << "place " << panel.place;
+
+            ASSERT_TRUE(press("image/play/btn_hint_close_off.png"));
+            EXPECT_EQ(shownPlaces(), std::vector<int>{under}) << "back where it was";
+            EXPECT_EQ(desk.panels().front().frame, below);
+            if (miss) {
+                ASSERT_TRUE(press("image/result/miss/btn_again_off.png"));
+            } else {
+                ASSERT_TRUE(press("image/result/clear/btn_close_off.png"));
+                ASSERT_TRUE(press("image/result/clear/btn_next_off.png"));
+            }
+            closeQuestionCard();
+            EXPECT_TRUE(shownPlaces().empty());
+        }
+    }
 }
 
 } // namespace

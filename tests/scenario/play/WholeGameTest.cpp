@@ -73,10 +73,11 @@ TEST_F(WholeGameTest, FreshInstallPlaysStageOneThroughByCorrectAnswers) {
 
         stepSeconds(0.6f);
         if (++results % 5 == 0) {
-            expected.push_back("showRectangle(1, 380.0)");
+            // The result's ad steps aside while the overlay is up, then comes back.
+            expected.insert(expected.end(), {"hideRectangle(3)", "showRectangle(1, 380.0)"});
             ASSERT_EQ(popups<TrapAd>().size(), 1u);
             ASSERT_TRUE(press("image/play/btn_hint_close_off.png"));
-            expected.push_back("hideRectangle(1)");
+            expected.insert(expected.end(), {"hideRectangle(1)", "showRectangle(3, 20.0)"});
         }
         ASSERT_TRUE(press("image/result/clear/btn_close_off.png"));
         expected.push_back("hideRectangle(3)");
