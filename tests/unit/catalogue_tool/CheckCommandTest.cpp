@@ -119,12 +119,19 @@ TEST_F(CheckCommand, EachBrokenCatalogueGivesItsOneLine) {
              set(question(c, 0), "answer_h", num(72));
          },
          nullptr},
-        {"overlapping rectangles",
+        {"rectangles where one tap counts for both",
          [](V& c) {
-             set(question(c, 1), "answer_x", num(290));
+             set(question(c, 1), "answer_x", num(230));
+             set(question(c, 1), "answer_y", num(310));
+         },
+         "stage 1 question 2: a tap counts for question 1 too: the places where the marker's "
+         "centre counts overlap"},
+        {"overlapping rectangles whose taps stay apart",
+         [](V& c) {
+             set(question(c, 1), "answer_x", num(290)); // centres from 273, the first's to 222
              set(question(c, 1), "answer_y", num(330));
          },
-         "stage 1 question 2: answer rectangle overlaps the one of question 1"},
+         nullptr},
         {"touching rectangles",
          [](V& c) {
              set(question(c, 1), "answer_x", num(295)); // left edge 250, the first one's right
