@@ -2,8 +2,10 @@
 //
 // A break may fall after a run of spaces (Latin words stay whole), or next to a character of a
 // break-anywhere script (kana, kanji, full-width forms), except before closing punctuation and
-// small kana and after opening brackets. Spaces at the end of a line are dropped. A piece that
-// is wider than the line on its own is cut between characters.
+// small kana and after opening brackets. The author's word joiner (U+2060) forbids a break on
+// either side of it and is dropped from the lines, so it is neither measured nor drawn. Spaces
+// at the end of a line are dropped. A piece that is wider than the line on its own is cut
+// between characters.
 #include "engine/render/Label.h"
 
 #include <algorithm>
@@ -15,8 +17,12 @@ namespace {
 
 struct CodePoint {
     char32_t value;
-    std::size_t offset; ///< First byte in the paragraph.
+    std::size_t offset;  ///< First byte in the paragraph.
+    bool joined = false; ///< A word joiner stood right before it: no break here.
 };
+
+/// U+2060 WORD JOINER: the author's mark for "never break here"; it has no width of its own.
+constexpr char32_t kWordJoiner = 0x2060;
 
 /// Smallest code point that needs 1, 2, 3 or 4 bytes.
 constexpr char32_t kShortest[4] = {0, 0x80, 0x800, 0x10000};
@@ -110,12 +116,33 @@ bool mayBreakBetween(char32_t a, char32_t b) {
     return breaksAnywhere(a) || breaksAnywhere(b);
 }
 
+/// The paragraph without its word joiners, and its code points with offsets into that text;
+/// a code point that followed a joiner is marked joined to the one before it.
+void dropJoiners(const std::string& paragraph, std::string& text, std::vector<CodePoint>& cps) {
+    std::vector<CodePoint> all = decode(paragraph);
+    text.reserve(paragraph.size());
+    cps.reserve(all.size());
+    bool joined = false;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].value == kWordJoiner) {
+            joined = true;
+            continue;
+        }
+        const std::size_t end = i + 1 < all.size() ? all[i + 1].offset : paragraph.size();
+        cps.push_back({all[i].value, text.size(), joined});
+        text.append(paragraph, all[i].offset, end - all[i].offset);
+        joined = false;
+    }
+}
+
 class ParagraphBreaker {
 public:
-    ParagraphBreaker(const std::string& text, float width,
+    ParagraphBreaker(const std::string& paragraph, float width,
                      const std::function<float(const std::string&)>& measure,
                      std::vector<std::string>& out)
-        : text_(text), width_(width), measure_(measure), out_(out), cps_(decode(text)) {}
+        : width_(width), measure_(measure), out_(out) {
+        dropJoiners(paragraph, text_, cps_);
+    }
 
     void run() {
         const std::size_t n = cps_.size();
@@ -142,7 +169,7 @@ private:
     std::size_t nextOpportunity(std::size_t i) const {
         const std::size_t n = cps_.size();
         for (std::size_t k = i + 1; k < n; ++k)
-            if (mayBreakBetween(cps_[k - 1].value, cps_[k].value)) return k;
+            if (!cps_[k].joined && mayBreakBetween(cps_[k - 1].value, cps_[k].value)) return k;
         return n;
     }
 
@@ -166,7 +193,7 @@ private:
         return to > from ? text_.substr(begin, end - begin) : std::string();
     }
 
-    const std::string& text_;
+    std::string text_; ///< The paragraph without its word joiners.
     float width_;
     const std::function<float(const std::string&)>& measure_;
     std::vector<std::string>& out_;

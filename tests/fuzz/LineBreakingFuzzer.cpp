@@ -15,11 +15,18 @@
 
 namespace {
 
-/// `text` without the characters a break may drop: spaces, tabs, carriage returns, newlines.
+/// `text` without the characters a break may drop: spaces, tabs, carriage returns, newlines,
+/// and word joiners (U+2060, which are never drawn).
 std::string printed(const std::string& text) {
+    static const std::string joiner = "\u2060";
     std::string out;
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out += c;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (text.compare(i, joiner.size(), joiner) == 0)
+            i += joiner.size() - 1;
+        else if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            out += c;
+    }
     return out;
 }
 

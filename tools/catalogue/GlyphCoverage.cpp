@@ -67,7 +67,8 @@ std::optional<std::vector<char32_t>> missingGlyphs(TTF_Font* font, const std::st
     if (!codePoints) return std::nullopt;
     std::vector<char32_t> missing;
     for (char32_t c : *codePoints) {
-        if (c == U'\n' || c == U'\r') continue;
+        // Line breaks, and the word joiner the label drops, are never drawn.
+        if (c == U'\n' || c == U'\r' || c == U'\u2060') continue;
         if (TTF_GlyphIsProvided32(font, Uint32(c))) continue;
         if (std::find(missing.begin(), missing.end(), c) == missing.end()) missing.push_back(c);
     }

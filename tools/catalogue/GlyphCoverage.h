@@ -14,7 +14,8 @@ namespace catalogue {
 std::optional<std::vector<char32_t>> decodeUtf8(const std::string& text);
 
 /// The distinct code points of `text` that `font` has no glyph for, in order of first use
-/// (line breaks need none). Nullopt when the text is not valid UTF-8.
+/// (line breaks and the word joiner U+2060, which labels drop, need none). Nullopt when the text is
+/// not valid UTF-8.
 std::optional<std::vector<char32_t>> missingGlyphs(TTF_Font* font, const std::string& text);
 
 /// "U+2661 (♡), U+1F600 (😀)": code points and the characters themselves.

@@ -77,6 +77,8 @@ TEST_F(FontCoverage, FontHasAGlyphForTheScreensAndTheHouseAd) {
 TEST_F(FontCoverage, SymbolOutsideTheFontIsReported) {
     // U+2661 (white heart suit) is not in the font: the check above must be able to fail.
     EXPECT_EQ(missing({"ハート\u2661"}), std::set<char32_t>{U'\u2661'});
+    // The word joiner is not in the font either, but labels drop it rather than draw it.
+    EXPECT_EQ(missing({"プリ\u2060クラ"}), std::set<char32_t>{});
 }
 
 } // namespace

@@ -256,6 +256,22 @@ TEST_F(LabelTest, WithoutWrapWidthTheWidestLineDecidesAndNewlinesBreak) {
     EXPECT_EQ(label->getContentSize().height, 150);
 }
 
+TEST_F(LabelTest, WordJoinerIsDroppedFromTheLinesItJoins) {
+    // The font has no glyph for U+2060: the label neither measures nor draws it.
+    Ruler ruler(30);
+    ASSERT_FALSE(ruler.provides(U'\u2060'));
+    Label* label = Label::create("プリ\u2060クラ\nまくら\u2060もと", testFontPath(), 30);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getLines(), (std::vector<std::string>{"プリクラ", "まくらもと"}));
+    EXPECT_EQ(label->getContentSize().width, float(ruler.width("まくらもと")));
+    // Kana of this font are equally wide: without the joiner the text would break after ら.
+    const float width = float(ruler.width("まくら"));
+    ASSERT_EQ(ruler.width("らもと"), ruler.width("まくら"));
+    label->setString("まくら\u2060もと");
+    label->setWrapWidth(width);
+    EXPECT_EQ(label->getLines(), (std::vector<std::string>{"まく", "らもと"}));
+}
+
 TEST_F(LabelTest, MissingFontGivesNullAndALogLineNamingIt) {
     writeFile("fonts/broken.ttf", "not a font at all");
     for (const std::string name : {"fonts/missing.ttf", "fonts/broken.ttf"}) {

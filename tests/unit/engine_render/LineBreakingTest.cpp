@@ -49,6 +49,13 @@ const Case kCases[] = {
     {"narrower_than_a_glyph", "あい", 5, {"あ", "い"}},
     {"empty_text", "", 100, {}},
     {"question_and_exclamation", "ほんと！？です", 30, {"ほん", "と！？", "です"}},
+    // The word joiner U+2060 glues its neighbours and is dropped from the lines.
+    {"joiner_keeps_a_word_whole", "あいう\u2060え\u2060お", 40, {"あい", "うえお"}},
+    {"joiner_has_no_width", "あ\u2060い\u2060う", 30, {"あいう"}},
+    {"joined_word_wider_than_a_line_is_cut", "あ\u2060い\u2060う\u2060え", 20, {"あい", "うえ"}},
+    {"joiner_dropped_without_wrapping", "プリ\u2060クラ", 0, {"プリクラ"}},
+    {"joiner_at_the_ends", "\u2060あい\u2060", 10, {"あ", "い"}},
+    {"joiner_before_a_space_and_latin", "ab\u2060 cd", 20, {"ab", "cd"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LineBreakingTest, ::testing::ValuesIn(kCases),
