@@ -68,6 +68,11 @@ def panels():
             + text(98, 17, "クリア", 20, "#ffffff"))
     render_svg(svg_doc(200, 110, body), "image/stage/number_bg.png", 200, 110)
     render_svg(svg_doc(640, 1136, ""), "image/play/alpha_bg.png", 640, 1136)
+    # The prompt under each list: it slides in and out with its list.
+    for name, prompt in (("prompt_stages", "ファイルをえらんでね"),
+                         ("prompt_questions", "しつもんをえらんでね")):
+        render_svg(svg_doc(400, 44, text(200, 22, prompt, 26, INK)), f"image/stage/{name}.png",
+                   400, 44)
 
 
 # A list row is a file folder: a tab at the top left joined to the body in one outline. The row's

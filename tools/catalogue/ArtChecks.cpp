@@ -60,7 +60,8 @@ private:
                        const StageManager::SectionData& section) {
         const std::string id = "q" + std::to_string(q);
         const std::optional<AnswerRect> drawn = art.evidenceRect(q);
-        if (!drawn) return add(s, q, source + " has no evidence <svg id=\"" + id + "\" x y width height>");
+        if (!drawn)
+            return add(s, q, source + " has no evidence <svg id=\"" + id + "\" x y width height>");
         const AnswerRect rect{section.answerPoint, section.answerSize};
         if (!(drawn->centre == rect.centre) || !(drawn->size == rect.size))
             add(s, q,
@@ -101,8 +102,8 @@ private:
 
 } // namespace
 
-ArtReport checkArt(const std::vector<StageManager::StageData>& stages,
-                   const std::string& artFolder, engine::Size marker) {
+ArtReport checkArt(const std::vector<StageManager::StageData>& stages, const std::string& artFolder,
+                   engine::Size marker) {
     return ArtChecker(artFolder, marker).run(stages);
 }
 

@@ -22,13 +22,13 @@ struct WorstEvidence {
 
 struct ArtReport {
     Problems problems;
-    std::optional<WorstEvidence> worst; ///< nullopt when nothing could be measured
+    std::optional<WorstEvidence> worst;     ///< nullopt when nothing could be measured
     std::size_t questionsWithDecoyHits = 0; ///< questions where another object's pixel counts
 };
 
 /// Measures `stages` against the drawings under `artFolder` (the folder holding stages/): the
 /// illustration "NAME.png" is drawn from stages/NAME.svg. `marker` is the marker's size.
-ArtReport checkArt(const std::vector<StageManager::StageData>& stages,
-                   const std::string& artFolder, engine::Size marker);
+ArtReport checkArt(const std::vector<StageManager::StageData>& stages, const std::string& artFolder,
+                   engine::Size marker);
 
 } // namespace catalogue

@@ -119,8 +119,9 @@ private:
             const AnswerRect theirs =
                 markerCentres(rectOf(stage.sections[std::size_t(other) - 1]), *marker_);
             if (overlap(mine, theirs))
-                add(s, q, "a tap counts for question " + std::to_string(other) +
-                              " too: the places where the marker's centre counts overlap");
+                add(s, q,
+                    "a tap counts for question " + std::to_string(other) +
+                        " too: the places where the marker's centre counts overlap");
         }
     }
 

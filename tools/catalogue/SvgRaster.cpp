@@ -8,8 +8,8 @@ namespace catalogue {
 std::optional<AlphaMask> renderAlpha(const std::string& svg, int width, int height,
                                      std::string& error) {
     GError* gerror = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(
-        reinterpret_cast<const guint8*>(svg.data()), gsize(svg.size()), &gerror);
+    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()),
+                                                   gsize(svg.size()), &gerror);
     if (!handle) {
         error = gerror ? gerror->message : "not an SVG document";
         if (gerror) g_error_free(gerror);
@@ -30,7 +30,8 @@ std::optional<AlphaMask> renderAlpha(const std::string& svg, int width, int heig
         mask->alpha.resize(std::size_t(width) * std::size_t(height));
         // ARGB32 is native-endian 32-bit words with alpha in the top byte.
         for (int y = 0; y < height; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
+            const auto* row =
+                reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
             for (int x = 0; x < width; ++x)
                 mask->alpha[std::size_t(y) * std::size_t(width) + x] = std::uint8_t(row[x] >> 24);
         }

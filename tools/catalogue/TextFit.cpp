@@ -84,13 +84,14 @@ std::string breakProblem(const std::string& text, const std::vector<std::string>
                    "\" between two characters joined by a word joiner (U+2060)";
         }
         const std::size_t end = at + lines[i].size();
-        const std::size_t next = i + 1 < lines.size() ? plain.find(lines[i + 1], end) : plain.size();
+        const std::size_t next =
+            i + 1 < lines.size() ? plain.find(lines[i + 1], end) : plain.size();
         const bool paragraphEnd =
             i + 1 == lines.size() || plain.find('\n', end) < std::min(next, plain.size());
         const std::size_t count = countCharacters(lines[i]);
         if (paragraphEnd && !paragraphStart && count > 0 && count <= 2) {
-            return "ends a paragraph with a line of only " + std::to_string(count) +
-                   " character" + (count == 1 ? "" : "s") + " (\"" + lines[i] +
+            return "ends a paragraph with a line of only " + std::to_string(count) + " character" +
+                   (count == 1 ? "" : "s") + " (\"" + lines[i] +
                    "\"): reword it, or tie the last word together with word joiners (U+2060)";
         }
         paragraphStart = paragraphEnd;
