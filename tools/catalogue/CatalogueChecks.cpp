@@ -181,13 +181,15 @@ private:
         if (!notes_ || !art.worst) return;
         char share[32];
         std::snprintf(share, sizeof share, "%.1f %%", std::floor(art.worst->share * 1000) / 10);
-        notes_->push_back("evidence: the worst is stage " + std::to_string(art.worst->stage) +
-                          " question " + std::to_string(art.worst->question) +
-                          ", a tap judged right on " + share + " of its pixels; " +
-                          (art.questionsWithDecoyHits == 0
-                               ? std::string("no tap on another object judged right")
-                               : std::to_string(art.questionsWithDecoyHits) +
-                                     " questions judge a tap on another object right"));
+        notes_->push_back(
+            "evidence: the worst is stage " + std::to_string(art.worst->stage) + " question " +
+            std::to_string(art.worst->question) + ", a tap judged right on " + share +
+            " of its pixels; " +
+            (art.questionsWithDecoyHits == 0
+                 ? std::string("no tap on another object judged right")
+                 : std::to_string(art.questionsWithDecoyHits) +
+                       (art.questionsWithDecoyHits == 1 ? " question judges" : " questions judge") +
+                       " a tap on another object right"));
     }
 
     const std::vector<StageData>& stages_;

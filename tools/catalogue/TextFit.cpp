@@ -71,9 +71,9 @@ std::size_t countCharacters(const std::string& line) {
 
 /// What reads badly in how the lines fall: a paragraph whose last line holds only one or two
 /// characters, or a break between two characters the author joined; empty when nothing does.
-std::string breakProblem(const std::string& text, const std::vector<std::string>& lines) {
-    std::set<std::size_t> joined;
-    const std::string plain = withoutJoiners(text, joined);
+/// `plain` is the text without its joiners, `joined` where they stood (see withoutJoiners).
+std::string breakProblem(const std::string& plain, const std::set<std::size_t>& joined,
+                         const std::vector<std::string>& lines) {
     std::size_t cursor = 0;
     bool paragraphStart = true;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -124,29 +124,29 @@ std::optional<std::string> fitProblem(const std::string& field, const std::strin
     const std::optional<MeasuredText> measured = measureText(text, slot);
     const std::string name = "\"" + field + "\"";
     if (!measured) return name + " cannot be measured: the game's font cannot be opened";
-    if (const std::string word = cutWord(text, measured->lines); !word.empty()) {
+    // The lines hold the text without the author's word joiners.
+    std::set<std::size_t> joined;
+    const std::string plain = withoutJoiners(text, joined);
+    if (const std::string word = cutWord(plain, measured->lines); !word.empty()) {
         return name + ": \"" + word + "\" is wider than the " + units(slot.width) + " units of " +
                slot.place + " and is cut in two";
     }
-    if (const std::string problem = breakProblem(text, measured->lines); !problem.empty())
-        return name + " on " + slot.place + " " + problem;
     if (slot.rotation != 0) {
         if (const float past = overhang(*measured, slot); past > kTolerance)
             return name + " reaches " + units(past) + " units past the edges of " + slot.place +
                    ", where it is turned " + units(std::abs(slot.rotation)) + " degrees";
-        return std::nullopt;
-    }
-    if (measured->widest > slot.inkWidth + kTolerance) {
+    } else if (measured->widest > slot.inkWidth + kTolerance) {
         return name + " has a line " + units(measured->widest) + " units wide on " + slot.place +
                ", where " + units(slot.inkWidth) + " fit";
-    }
-    if (!measured->lines.empty() && measured->height > slot.room + kTolerance) {
+    } else if (!measured->lines.empty() && measured->height > slot.room + kTolerance) {
         const float lineHeight = measured->height / float(measured->lines.size());
         const int fitting = int(std::floor((slot.room + kTolerance) / lineHeight));
         return name + " takes " + std::to_string(measured->lines.size()) + " lines (" +
                units(measured->height) + " units) on " + slot.place + ", where " +
                std::to_string(fitting) + " (" + units(slot.room) + " units) fit";
     }
+    if (const std::string problem = breakProblem(plain, joined, measured->lines); !problem.empty())
+        return name + " on " + slot.place + " " + problem;
     return std::nullopt;
 }
 
