@@ -12,12 +12,6 @@ namespace catalogue {
 
 namespace {
 
-std::string percent(double share) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f %%", std::floor(share * 1000) / 10);
-    return text;
-}
-
 std::string number(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
@@ -101,6 +95,12 @@ private:
 };
 
 } // namespace
+
+std::string percent(double share) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %%", std::floor(share * 1000) / 10);
+    return text;
+}
 
 ArtReport checkArt(const std::vector<StageManager::StageData>& stages, const std::string& artFolder,
                    engine::Size marker) {

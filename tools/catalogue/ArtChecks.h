@@ -26,6 +26,9 @@ struct ArtReport {
     std::size_t questionsWithDecoyHits = 0; ///< questions where another object's pixel counts
 };
 
+/// A share as people read it, rounded down to a tenth of a percent: "94.9 %".
+std::string percent(double share);
+
 /// Measures `stages` against the drawings under `artFolder` (the folder holding stages/): the
 /// illustration "NAME.png" is drawn from stages/NAME.svg. `marker` is the marker's size.
 ArtReport checkArt(const std::vector<StageManager::StageData>& stages, const std::string& artFolder,

@@ -179,12 +179,10 @@ private:
         ArtReport art = checkArt(stages_, options_.artFolder, *marker_);
         problems_.insert(problems_.end(), art.problems.begin(), art.problems.end());
         if (!notes_ || !art.worst) return;
-        char share[32];
-        std::snprintf(share, sizeof share, "%.1f %%", std::floor(art.worst->share * 1000) / 10);
         notes_->push_back(
             "evidence: the worst is stage " + std::to_string(art.worst->stage) + " question " +
-            std::to_string(art.worst->question) + ", a tap judged right on " + share +
-            " of its pixels; " +
+            std::to_string(art.worst->question) + ", a tap judged right on " +
+            percent(art.worst->share) + " of its pixels; " +
             (art.questionsWithDecoyHits == 0
                  ? std::string("no tap on another object judged right")
                  : std::to_string(art.questionsWithDecoyHits) +

@@ -12,8 +12,8 @@ namespace {
 template <typename Take>
 bool draw(const std::string& svg, int width, int height, std::string& error, Take take) {
     GError* gerror = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(
-        reinterpret_cast<const guint8*>(svg.data()), gsize(svg.size()), &gerror);
+    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()),
+                                                   gsize(svg.size()), &gerror);
     if (!handle) {
         error = gerror ? gerror->message : "not an SVG document";
         if (gerror) g_error_free(gerror);
