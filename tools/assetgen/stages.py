@@ -3,7 +3,9 @@
 Each stage has two sources in assets-src/stages/: stageNN.svg, the 640 x 800 illustration, in
 which every piece of evidence is drawn inside a nested <svg id="qN" x y width height> viewport
 (the viewport clips the drawing, and it is question N's answer rectangle), and stageNN.json with
-the stage's and questions' texts. The rectangle is therefore written once, in the SVG."""
+the stage's and questions' texts. The rectangle is therefore written once, in the SVG. Elements
+of class "setting" are the room and its furniture; every other element is an object a player may
+tap, and velvane-catalogue check --art measures that no tap on one counts for another question."""
 
 import base64
 import glob

@@ -41,7 +41,7 @@ std::optional<float> number(pugi::xml_node node, const char* name) {
     return value;
 }
 
-/// The outermost elements under `node` that are the evidence `id` or a surface.
+/// The outermost elements under `node` that are the evidence `id` or part of the setting.
 void collectOthers(pugi::xml_node node, const std::string& id, std::vector<pugi::xml_node>& drop) {
     for (pugi::xml_node child : node.children()) {
         if (child.type() != pugi::node_element) continue;

@@ -1,7 +1,8 @@
 // StageArt: the source drawing of one illustration (assets-src/stages/stageNN.svg) taken apart
 // for the checks. Question N's evidence is the nested <svg id="qN" x y width height>, whose
 // viewport is its answer rectangle. Every other drawn element is an object a player may tap,
-// except those of class "surface": the wall, floor and furniture the objects stand or lie on.
+// except those of class "setting": the room itself, its walls, floor and the furniture the
+// objects stand or lie on.
 #pragma once
 
 #include "AnswerRectangles.h"
@@ -33,7 +34,7 @@ public:
     /// The whole document with nothing drawn but that evidence (definitions kept).
     std::string evidenceAlone(int question) const;
 
-    /// The whole document without that evidence and without the surfaces: everything else a
+    /// The whole document without that evidence and without the setting: everything else a
     /// player could take for it, the other questions' evidence included.
     std::string otherObjects(int question) const;
 
