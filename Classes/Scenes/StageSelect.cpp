@@ -38,6 +38,10 @@ constexpr engine::Color4B kBlack{0, 0, 0, 255};
 
 const char* const kBackground = "image/top/bg.png";
 const char* const kCountPlate = "image/stage/number_bg.png";
+const char* const kStagesPrompt = "image/stage/prompt_stages.png";
+const char* const kQuestionsPrompt = "image/stage/prompt_questions.png";
+/// Centre of a list's prompt above the bottom of the background, design units.
+constexpr float kPromptAboveBottom = 45;
 const char* const kBackOff = "image/stage/btn_back_off.png";
 const char* const kBackOn = "image/stage/btn_back_on.png";
 
@@ -52,7 +56,8 @@ StageSelect* StageSelect::create() {
 }
 
 std::vector<std::string> StageSelect::imageNames() {
-    std::vector<std::string> names = {kBackground, kCountPlate, kBackOff, kBackOn};
+    std::vector<std::string> names = {kBackground,      kCountPlate, kStagesPrompt,
+                                      kQuestionsPrompt, kBackOff,    kBackOn};
     const std::vector<std::string> rows = SelectList::imageNames();
     names.insert(names.end(), rows.begin(), rows.end());
     return names;
@@ -130,6 +135,23 @@ bool StageSelect::init() {
             onSectionChosen(stageId, sectionId);
         };
         bg->addChild(sectionLayer);
+    }
+
+    // Each list says what to choose from it, centred under it, and the prompt slides with its
+    // list; the question list starts one background width to the right.
+    const struct {
+        engine::Node* list;
+        const char* image;
+        float x;
+    } prompts[] = {{stageLayer, kStagesPrompt, b.width / 2},
+                   {sectionLayer, kQuestionsPrompt, b.width * 1.5f}};
+    for (const auto& [list, image, x] : prompts) {
+        if (!list) continue;
+        if (auto* prompt = engine::Sprite::create(image)) {
+            const Vec2 at = bg->convertToWorldSpace(Vec2(x, kPromptAboveBottom));
+            prompt->setPosition(list->convertToNodeSpace(at));
+            list->addChild(prompt);
+        }
     }
 
     nativeAd = Singleton<GameManager>::getInstance()->getNendAd(settings::kNativeAdApiKey,

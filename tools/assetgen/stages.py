@@ -3,7 +3,9 @@
 Each stage has two sources in assets-src/stages/: stageNN.svg, the 640 x 800 illustration, in
 which every piece of evidence is drawn inside a nested <svg id="qN" x y width height> viewport
 (the viewport clips the drawing, and it is question N's answer rectangle), and stageNN.json with
-the stage's and questions' texts. The rectangle is therefore written once, in the SVG."""
+the stage's and questions' texts. The rectangle is therefore written once, in the SVG. Elements
+of class "setting" are the room and its furniture; every other element is an object a player may
+tap, and velvane-catalogue check --art measures that no tap on one counts for another question."""
 
 import base64
 import glob
@@ -43,14 +45,17 @@ def load_stage(number):
 
 def check_rects(number, rects):
     """Refuses rectangles a player could not answer fairly: outside the picture, too small for
-    the marker plus 16 units of play, or overlapping another question's rectangle."""
+    the marker plus 16 units of play, or sharing with another question's rectangle a spot where
+    the marker counts (its centre at least half a marker inside every edge)."""
     least = MARKER_SIZE + 16
+    inset = MARKER_SIZE / 2
     for sid, (x, y, w, h) in rects.items():
         if x < 0 or y < 0 or x + w > WIDTH or y + h > HEIGHT or w < least or h < least:
             raise SystemExit(f"stage{number:02d} q{sid}: rectangle {x, y, w, h} breaks the rules")
         for other, (x2, y2, w2, h2) in rects.items():
-            if other > sid and x < x2 + w2 and x2 < x + w and y < y2 + h2 and y2 < y + h:
-                raise SystemExit(f"stage{number:02d}: rectangles q{sid} and q{other} overlap")
+            if (other > sid and x + inset < x2 + w2 - inset and x2 + inset < x + w - inset
+                    and y + inset < y2 + h2 - inset and y2 + inset < y + h - inset):
+                raise SystemExit(f"stage{number:02d}: a tap counts for both q{sid} and q{other}")
 
 
 def stage_numbers():

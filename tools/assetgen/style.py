@@ -1,15 +1,14 @@
 """The one visual style of the game's art: palette, pill buttons, panels and text."""
 
-from .common import FONT_FAMILY, esc
+import json
+import os
 
-# name: (top of the gradient, bottom of the gradient, shadow and text outline)
-SCHEMES = {
-    "pink": ("#ff8fb1", "#ff4f86", "#c2285d"),
-    "navy": ("#8a8fe0", "#5157b0", "#2f3378"),
-    "gold": ("#ffe08a", "#ffb43a", "#c77a0e"),
-    "mint": ("#8fe3c8", "#35b894", "#1d7a60"),
-    "gray": ("#d4d4da", "#a9a9b3", "#7a7a85"),
-}
+from .common import FONT_FAMILY, SRC, esc
+
+# name: {top, bottom of the face's gradient, shade (shadow and label outline), label colour},
+# shared with the content tests that check the labels' contrast.
+with open(os.path.join(SRC, "ui", "buttons.json"), encoding="utf-8") as _f:
+    SCHEMES = {k: v for k, v in json.load(_f)["schemes"].items() if k != "comment"}
 INK = "#3a2140"      # dark plum for outlines and dark text
 CREAM = "#fff6f8"    # panel paper
 ROSE = "#ff5c8f"
@@ -51,7 +50,8 @@ def icon(kind, x, y, size, colour):
 def button(width, height, label, scheme, pressed, icon_kind=None):
     """A pill button with a drop shadow; pressed art sinks onto its shadow and darkens. An icon,
     when given, stands at the left end of the face and the label moves to its right."""
-    top, bottom, shade = SCHEMES[scheme]
+    colours = SCHEMES[scheme]
+    top, bottom, shade = colours["top"], colours["bottom"], colours["shade"]
     depth = max(4, round(height * 0.08))
     sink = depth - 2 if pressed else 0
     face_h = height - depth
@@ -76,7 +76,9 @@ def button(width, height, label, scheme, pressed, icon_kind=None):
         left = face_h * 0.85
     label_x, label_w = (left + right) / 2, right - left
     size = label_size(label, label_w, face_h)
-    body.append(text(label_x, face_h / 2, label, round(size), "#ffffff", shade, max(4, size * 0.16)))
+    # The outline is at least 4 wide (2 outside the glyphs): the label is read against it.
+    body.append(text(label_x, face_h / 2, label, round(size), colours["label"], shade,
+                     max(4, size * 0.16)))
     body.append("</g>")
     return svg_doc(width, height, "".join(body), defs)
 

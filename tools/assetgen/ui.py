@@ -64,10 +64,15 @@ def panels():
     body = (f'<rect x="4" y="6" width="192" height="100" rx="22" fill="{INK}" opacity="0.4"/>'
             f'<rect x="2" y="2" width="192" height="100" rx="22" fill="#fff6f8" stroke="{ROSE}" '
             f'stroke-width="4"/>'
-            f'<rect x="40" y="2" width="116" height="30" rx="10" fill="{ROSE}"/>'
+            f'<rect x="40" y="2" width="116" height="30" rx="10" fill="#c2285d"/>'
             + text(98, 17, "クリア", 20, "#ffffff"))
     render_svg(svg_doc(200, 110, body), "image/stage/number_bg.png", 200, 110)
     render_svg(svg_doc(640, 1136, ""), "image/play/alpha_bg.png", 640, 1136)
+    # The prompt under each list: it slides in and out with its list.
+    for name, prompt in (("prompt_stages", "ファイルをえらんでね"),
+                         ("prompt_questions", "しつもんをえらんでね")):
+        render_svg(svg_doc(400, 44, text(200, 22, prompt, 26, INK)), f"image/stage/{name}.png",
+                   400, 44)
 
 
 # A list row is a file folder: a tab at the top left joined to the body in one outline. The row's
@@ -108,9 +113,9 @@ def stamp(scale, opacity):
         return svg_doc(110, 110, "")
     body = (f'<g opacity="{opacity}" transform="translate(55 55) scale({scale}) rotate(-14)">'
             f'<circle r="46" fill="#ffffff" opacity="0.6"/>'
-            f'<circle r="44" fill="none" stroke="#e8204f" stroke-width="7"/>'
-            f'<circle r="35" fill="none" stroke="#e8204f" stroke-width="2.5"/>'
-            + text(0, 0, "済", 44, "#e8204f") + '</g>')
+            f'<circle r="44" fill="none" stroke="#c8103f" stroke-width="7"/>'
+            f'<circle r="35" fill="none" stroke="#c8103f" stroke-width="2.5"/>'
+            + text(0, 0, "済", 44, "#c8103f") + '</g>')
     return svg_doc(110, 110, body)
 
 

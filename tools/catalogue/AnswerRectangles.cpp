@@ -28,6 +28,11 @@ bool fitsMarkerWithPlay(const AnswerRect& rect, engine::Size marker) {
     return true;
 }
 
+AnswerRect markerCentres(const AnswerRect& rect, engine::Size marker) {
+    return AnswerRect{rect.centre, engine::Size(std::max(0.0f, rect.size.width - marker.width),
+                                                std::max(0.0f, rect.size.height - marker.height))};
+}
+
 bool overlap(const AnswerRect& a, const AnswerRect& b) {
     return a.left() < b.right() && b.left() < a.right() && a.bottom() < b.top() &&
            b.bottom() < a.top();

@@ -30,6 +30,10 @@ bool insideIllustration(const AnswerRect& rect);
 /// from the centre on both axes: the rectangle is at least the marker plus the play.
 bool fitsMarkerWithPlay(const AnswerRect& rect, engine::Size marker);
 
+/// Where the game judges a marker of size `marker` right when its centre lies there: the
+/// rectangle shrunk by half the marker on every side (of no size when the marker is larger).
+AnswerRect markerCentres(const AnswerRect& rect, engine::Size marker);
+
 /// True when the insides of two rectangles meet (touching edges do not).
 bool overlap(const AnswerRect& a, const AnswerRect& b);
 

@@ -1,6 +1,7 @@
 #include "CatalogueChecks.h"
 
 #include "AnswerRectangles.h"
+#include "ArtChecks.h"
 #include "AssetFolder.h"
 #include "CardLayout.h"
 #include "GlyphCoverage.h"
@@ -40,7 +41,9 @@ AnswerRect rectOf(const SectionData& section) {
 /// Runs the checks over one catalogue and collects what they find.
 class Checker {
 public:
-    explicit Checker(const std::vector<StageData>& stages) : stages_(stages) {}
+    Checker(const std::vector<StageData>& stages, const CheckOptions& options,
+            std::vector<std::string>* notes)
+        : stages_(stages), options_(options), notes_(notes) {}
     ~Checker() {
         if (font_) TTF_CloseFont(font_);
     }
@@ -52,6 +55,7 @@ public:
         prepareAssets();
         for (std::size_t s = 0; s < stages_.size(); ++s)
             checkStage(int(s) + 1, stages_[s]);
+        if (!options_.artFolder.empty() && marker_) checkEvidence();
         return std::move(problems_);
     }
 
@@ -109,9 +113,15 @@ private:
         }
         checkImage(s, q, "image/answer/", section.answerImage, std::nullopt);
         checkRectangle(s, q, section);
-        for (int other = 1; other < q; ++other) {
-            if (overlap(rectOf(stage.sections[std::size_t(other) - 1]), rectOf(section)))
-                add(s, q, "answer rectangle overlaps the one of question " + std::to_string(other));
+        // Rectangles may overlap around their evidence; a tap must not count for two questions.
+        for (int other = 1; other < q && marker_; ++other) {
+            const AnswerRect mine = markerCentres(rectOf(section), *marker_);
+            const AnswerRect theirs =
+                markerCentres(rectOf(stage.sections[std::size_t(other) - 1]), *marker_);
+            if (overlap(mine, theirs))
+                add(s, q,
+                    "a tap counts for question " + std::to_string(other) +
+                        " too: the places where the marker's centre counts overlap");
         }
     }
 
@@ -165,7 +175,24 @@ private:
         }
     }
 
+    void checkEvidence() {
+        ArtReport art = checkArt(stages_, options_.artFolder, *marker_);
+        problems_.insert(problems_.end(), art.problems.begin(), art.problems.end());
+        if (!notes_ || !art.worst) return;
+        notes_->push_back(
+            "evidence: the worst is stage " + std::to_string(art.worst->stage) + " question " +
+            std::to_string(art.worst->question) + ", a tap judged right on " +
+            percent(art.worst->share) + " of its pixels; " +
+            (art.questionsWithDecoyHits == 0
+                 ? std::string("no tap on another object judged right")
+                 : std::to_string(art.questionsWithDecoyHits) +
+                       (art.questionsWithDecoyHits == 1 ? " question judges" : " questions judge") +
+                       " a tap on another object right"));
+    }
+
     const std::vector<StageData>& stages_;
+    const CheckOptions& options_;
+    std::vector<std::string>* notes_;
     Problems problems_;
     TTF_Font* font_ = nullptr;
     std::optional<engine::Size> marker_;
@@ -174,8 +201,9 @@ private:
 
 } // namespace
 
-Problems checkCatalogue(const std::vector<StageManager::StageData>& stages) {
-    return Checker(stages).run();
+Problems checkCatalogue(const std::vector<StageManager::StageData>& stages,
+                        const CheckOptions& options, std::vector<std::string>* notes) {
+    return Checker(stages, options, notes).run();
 }
 
 } // namespace catalogue

@@ -24,7 +24,7 @@ constexpr int kUsage = 2;
 constexpr const char* kListRowImage = "image/stage/stage_close.png";
 
 const char* const kUsageText =
-    "usage: velvane-catalogue check [--assets DIR] [--json] FILE\n"
+    "usage: velvane-catalogue check [--assets DIR] [--art DIR] [--json] FILE\n"
     "       velvane-catalogue sheet [--assets DIR] FILE OUT.png\n"
     "       velvane-catalogue wrap  [--assets DIR] [--version V] [--review] FILE OUT.json\n"
     "       velvane-catalogue play  [--assets DIR] FILE OUT.jsonl\n";
@@ -32,6 +32,7 @@ const char* const kUsageText =
 struct Arguments {
     std::string command;
     std::string assets;
+    CheckOptions options; ///< --art DIR: the art sources, for the checks of the evidence
     bool json = false;
     AppInfoFields fields;
     std::vector<std::string> files; ///< FILE, then OUT for sheet, wrap and play
@@ -54,6 +55,8 @@ bool parseArguments(const std::vector<std::string>& args, Arguments& parsed, std
         const bool hasValue = i + 1 < args.size();
         if (arg == "--assets" && hasValue) {
             parsed.assets = args[++i];
+        } else if (arg == "--art" && check && hasValue) {
+            parsed.options.artFolder = args[++i];
         } else if (arg == "--json" && check) {
             parsed.json = true;
         } else if (arg == "--version" && wrap && hasValue) {
@@ -82,9 +85,10 @@ bool parseArguments(const std::vector<std::string>& args, Arguments& parsed, std
 struct Examined {
     LoadedCatalogue catalogue;
     Problems problems;
+    std::vector<std::string> notes;
 };
 
-Examined examine(const std::string& file) {
+Examined examine(const std::string& file, const CheckOptions& options = {}) {
     Examined result;
     std::string error;
     const std::optional<std::string> text = readCatalogueFile(file, error);
@@ -98,7 +102,7 @@ Examined examine(const std::string& file) {
             Problem{0, 0, "the game refuses it: " + result.catalogue.refusal});
         return result;
     }
-    result.problems = checkCatalogue(result.catalogue.stages);
+    result.problems = checkCatalogue(result.catalogue.stages, options, &result.notes);
     return result;
 }
 
@@ -116,8 +120,11 @@ bool writeFile(const std::string& path, const std::string& contents) {
 
 int check(const Arguments& args, std::ostream& out) {
     const std::string& file = args.files[0];
-    const Examined examined = examine(file);
+    const Examined examined = examine(file, args.options);
     out << (args.json ? formatJson(file, examined.problems) : formatLines(file, examined.problems));
+    if (!args.json)
+        for (const std::string& note : examined.notes)
+            out << file << ": " << note << "\n";
     return examined.problems.empty() ? kPassed : kProblems;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 namespace catalogue {
 
@@ -43,6 +44,62 @@ std::string cutWord(const std::string& text, const std::vector<std::string>& lin
     return {};
 }
 
+/// U+2060 WORD JOINER in UTF-8: the author's "never break here", which the labels honour.
+constexpr const char* kWordJoiner = "\xE2\x81\xA0";
+
+/// The text as the lines hold it, without word joiners, and the byte offsets in it of every
+/// character that a joiner tied to the one before.
+std::string withoutJoiners(const std::string& text, std::set<std::size_t>& joined) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, 3, kWordJoiner) == 0) {
+            joined.insert(plain.size());
+            i += 3;
+        } else {
+            plain += text[i++];
+        }
+    }
+    return plain;
+}
+
+std::size_t countCharacters(const std::string& line) {
+    std::size_t n = 0;
+    for (char c : line)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != ' ') ++n;
+    return n;
+}
+
+/// What reads badly in how the lines fall: a paragraph whose last line holds only one or two
+/// characters, or a break between two characters the author joined; empty when nothing does.
+/// `plain` is the text without its joiners, `joined` where they stood (see withoutJoiners).
+std::string breakProblem(const std::string& plain, const std::set<std::size_t>& joined,
+                         const std::vector<std::string>& lines) {
+    std::size_t cursor = 0;
+    bool paragraphStart = true;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::size_t at = plain.find(lines[i], cursor);
+        if (at == std::string::npos) return {};
+        if (i > 0 && at == cursor && joined.count(at)) {
+            return "breaks \"" + lines[i - 1] + "|" + lines[i] +
+                   "\" between two characters joined by a word joiner (U+2060)";
+        }
+        const std::size_t end = at + lines[i].size();
+        const std::size_t next =
+            i + 1 < lines.size() ? plain.find(lines[i + 1], end) : plain.size();
+        const bool paragraphEnd =
+            i + 1 == lines.size() || plain.find('\n', end) < std::min(next, plain.size());
+        const std::size_t count = countCharacters(lines[i]);
+        if (paragraphEnd && !paragraphStart && count > 0 && count <= 2) {
+            return "ends a paragraph with a line of only " + std::to_string(count) + " character" +
+                   (count == 1 ? "" : "s") + " (\"" + lines[i] +
+                   "\"): reword it, or tie the last word together with word joiners (U+2060)";
+        }
+        paragraphStart = paragraphEnd;
+        cursor = end;
+    }
+    return {};
+}
+
 /// How far the drawn glyphs of a label turned about its centre reach past the slot's area;
 /// zero or less when they stay inside.
 float overhang(const MeasuredText& measured, const TextSlot& slot) {
@@ -67,7 +124,10 @@ std::optional<std::string> fitProblem(const std::string& field, const std::strin
     const std::optional<MeasuredText> measured = measureText(text, slot);
     const std::string name = "\"" + field + "\"";
     if (!measured) return name + " cannot be measured: the game's font cannot be opened";
-    if (const std::string word = cutWord(text, measured->lines); !word.empty()) {
+    // The lines hold the text without the author's word joiners.
+    std::set<std::size_t> joined;
+    const std::string plain = withoutJoiners(text, joined);
+    if (const std::string word = cutWord(plain, measured->lines); !word.empty()) {
         return name + ": \"" + word + "\" is wider than the " + units(slot.width) + " units of " +
                slot.place + " and is cut in two";
     }
@@ -75,19 +135,18 @@ std::optional<std::string> fitProblem(const std::string& field, const std::strin
         if (const float past = overhang(*measured, slot); past > kTolerance)
             return name + " reaches " + units(past) + " units past the edges of " + slot.place +
                    ", where it is turned " + units(std::abs(slot.rotation)) + " degrees";
-        return std::nullopt;
-    }
-    if (measured->widest > slot.inkWidth + kTolerance) {
+    } else if (measured->widest > slot.inkWidth + kTolerance) {
         return name + " has a line " + units(measured->widest) + " units wide on " + slot.place +
                ", where " + units(slot.inkWidth) + " fit";
-    }
-    if (!measured->lines.empty() && measured->height > slot.room + kTolerance) {
+    } else if (!measured->lines.empty() && measured->height > slot.room + kTolerance) {
         const float lineHeight = measured->height / float(measured->lines.size());
         const int fitting = int(std::floor((slot.room + kTolerance) / lineHeight));
         return name + " takes " + std::to_string(measured->lines.size()) + " lines (" +
                units(measured->height) + " units) on " + slot.place + ", where " +
                std::to_string(fitting) + " (" + units(slot.room) + " units) fit";
     }
+    if (const std::string problem = breakProblem(plain, joined, measured->lines); !problem.empty())
+        return name + " on " + slot.place + " " + problem;
     return std::nullopt;
 }
 

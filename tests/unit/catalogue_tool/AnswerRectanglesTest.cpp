@@ -70,4 +70,19 @@ TEST(AnswerRectangles, InsideAndOverlapCountEdgesAsApart) {
     EXPECT_TRUE(catalogue::overlap(under, flush));
 }
 
+TEST(AnswerRectangles, MarkerCentresLieHalfAMarkerInsideEveryEdge) {
+    const AnswerRect rect{{200, 500}, {100, 80}};
+    const AnswerRect centres = catalogue::markerCentres(rect, kMarker);
+    EXPECT_EQ(centres.centre, rect.centre);
+    EXPECT_EQ(centres.size, Size(44, 24));
+    // Every corner of it is judged right, one unit beyond any edge is not.
+    for (const Vec2 corner :
+         {Vec2(centres.left(), centres.bottom()), Vec2(centres.right(), centres.top())})
+        EXPECT_TRUE(AnswerRule::isCorrect(rect.centre, rect.size, corner, kMarker));
+    EXPECT_FALSE(
+        AnswerRule::isCorrect(rect.centre, rect.size, Vec2(centres.right() + 1, 500), kMarker));
+    EXPECT_EQ(catalogue::markerCentres(AnswerRect{{200, 500}, {40, 80}}, kMarker).size,
+              Size(0, 24));
+}
+
 } // namespace

@@ -119,12 +119,19 @@ TEST_F(CheckCommand, EachBrokenCatalogueGivesItsOneLine) {
              set(question(c, 0), "answer_h", num(72));
          },
          nullptr},
-        {"overlapping rectangles",
+        {"rectangles where one tap counts for both",
          [](V& c) {
-             set(question(c, 1), "answer_x", num(290));
+             set(question(c, 1), "answer_x", num(230));
+             set(question(c, 1), "answer_y", num(310));
+         },
+         "stage 1 question 2: a tap counts for question 1 too: the places where the marker's "
+         "centre counts overlap"},
+        {"overlapping rectangles whose taps stay apart",
+         [](V& c) {
+             set(question(c, 1), "answer_x", num(290)); // centres from 273, the first's to 222
              set(question(c, 1), "answer_y", num(330));
          },
-         "stage 1 question 2: answer rectangle overlaps the one of question 1"},
+         nullptr},
         {"touching rectangles",
          [](V& c) {
              set(question(c, 1), "answer_x", num(295)); // left edge 250, the first one's right
@@ -177,6 +184,31 @@ TEST_F(CheckCommand, EachBrokenCatalogueGivesItsOneLine) {
          "it is turned 10 degrees"},
         {"stage name of one full line on the plate",
          [](V& c) { set(stage(c), "stageName", str("彼のカレンダー")); }, nullptr},
+
+        // How the lines fall: 13 kana a line on the question card.
+        {"last line of two characters",
+         [](V& c) { set(question(c, 0), "question", str(repeat("あ", 15))); },
+         "stage 1 question 1: \"question\" on the question card ends a paragraph with a line of "
+         "only 2 characters (\"ああ\"): reword it, or tie the last word together with word "
+         "joiners (U+2060)"},
+        {"last word tied by word joiners moves down whole",
+         [](V& c) {
+             set(question(c, 0), "question",
+                 str(repeat("あ", 11) + "い\u2060う\u2060え")); // breaks after the 11th
+         },
+         nullptr},
+        {"short paragraph of its own",
+         [](V& c) { set(question(c, 0), "question", str(repeat("あ", 20) + "\nいう")); }, nullptr},
+        {"tied word wider than the line is cut",
+         [](V& c) {
+             std::string tied = "あ";
+             for (int i = 1; i < 14; ++i)
+                 tied += "\u2060あ";
+             set(question(c, 0), "question", str(tied));
+         },
+         "stage 1 question 1: \"question\" on the question card breaks "
+         "\"あああああああああああああ|あ\" "
+         "between two characters joined by a word joiner (U+2060)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

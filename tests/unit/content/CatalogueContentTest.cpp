@@ -1,6 +1,8 @@
 // The shipped catalogue assets/data/Stage.json: it loads as the game loads it and passes every
 // check of the catalogue tool (numbering, images, rectangles the marker can hit, glyphs, texts
-// that fit their cards), and it is this edition's ten stages of six questions.
+// that fit their cards and break well, and every evidence measured on the art sources: a tap
+// on any of its pixels counts, on no other object's), and it is this edition's ten stages of
+// six questions.
 #include "ContentFiles.h"
 
 #include "AssetFolder.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -30,8 +33,16 @@ protected:
 };
 
 TEST_F(CatalogueContent, PassesEveryCheckOfTheCatalogueTool) {
-    const catalogue::Problems problems = catalogue::checkCatalogue(loaded.stages);
+    catalogue::CheckOptions options;
+    options.artFolder = content::artSourcesDir().string();
+    std::vector<std::string> notes;
+    const catalogue::Problems problems = catalogue::checkCatalogue(loaded.stages, options, &notes);
     EXPECT_TRUE(problems.empty()) << catalogue::formatLines("Stage.json", problems);
+    // The evidence was measured, not skipped.
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].rfind("evidence: the worst is ", 0), 0u) << notes[0];
+    for (const std::string& note : notes)
+        std::printf("%s\n", note.c_str());
 }
 
 TEST_F(CatalogueContent, HoldsTenStagesOfSixQuestions) {

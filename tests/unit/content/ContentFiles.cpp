@@ -12,6 +12,10 @@ std::filesystem::path assetsDir() {
     return std::filesystem::path(VELVANE_SOURCE_DIR) / "assets";
 }
 
+std::filesystem::path artSourcesDir() {
+    return std::filesystem::path(VELVANE_SOURCE_DIR) / "assets-src";
+}
+
 std::optional<std::string> readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;

@@ -14,6 +14,9 @@ namespace content {
 /// Root of the shipped assets: <repository>/assets.
 std::filesystem::path assetsDir();
 
+/// What the assets are made from: <repository>/assets-src.
+std::filesystem::path artSourcesDir();
+
 /// Whole file as bytes; nullopt when it cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
