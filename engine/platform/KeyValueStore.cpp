@@ -1,17 +1,22 @@
 #include "engine/platform/KeyValueStore.h"
 
 #include "engine/platform/Files.h"
+#include "engine/platform/KeyValueStoreSchema.h"
 #include "engine/platform/Log.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <variant>
 
 namespace engine {
@@ -22,15 +27,24 @@ namespace {
 
 constexpr const char* kMemory = ":memory:";
 
-constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS kv ("
-                                "key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL"
-                                ") STRICT, WITHOUT ROWID";
+/// How long opening waits for another process to let go of the file (ms). Another runner on
+/// the same folder holds it for a commit at a time, well under a millisecond.
+constexpr int kOpenWaitMs = 2000;
+/// How long a write during play waits for the lock (ms), and while writes are failing: a
+/// write must not hold the frame for long, and the next write tries again.
+constexpr int kWriteWaitMs = 250;
+constexpr int kRetryWaitMs = 0;
 
 using Value = std::variant<sqlite3_int64, std::string>;
 
 bool isCorruption(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool isBusy(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 bool exists(const std::string& path) {
@@ -55,10 +69,30 @@ std::string moveAside(const std::string& path) {
     return {};
 }
 
-/// True when `path` exists and this process may read it but not write it.
+/// True when `path` exists and this process may read it but not write it or its folder (SQLite
+/// makes its log and index files beside it).
 bool isReadOnly(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0 &&
-           access(path.c_str(), R_OK) == 0;
+    const fs::path folder = fs::path(path).parent_path();
+    return access(path.c_str(), F_OK) == 0 && access(path.c_str(), R_OK) == 0 &&
+           (access(path.c_str(), W_OK) != 0 ||
+            access(folder.empty() ? "." : folder.c_str(), W_OK) != 0);
+}
+
+/// A file URI for `path` that opens it as immutable: read without locks or index file, which
+/// a WAL-mode file in a folder we may not write needs (without a log beside it, nothing is
+/// lost).
+std::string immutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 KeyValueStore::WriteObserver& writeObserver() {
@@ -80,6 +114,19 @@ std::string headerProblem(const std::string& path) {
     return "no database header";
 }
 
+/// The outcome of one attempt to open the store file.
+enum class Outcome {
+    Open,      ///< ready for reads and writes
+    Bad,       ///< corrupt, or not a store of ours: to be moved aside
+    Transient, ///< usable later (locked, disk full, I/O, permissions): kept as it is
+};
+
+Outcome outcomeOf(int code) {
+    return code == SQLITE_OK    ? Outcome::Open
+           : isCorruption(code) ? Outcome::Bad
+                                : Outcome::Transient;
+}
+
 } // namespace
 
 struct KeyValueStore::Impl {
@@ -87,16 +134,28 @@ struct KeyValueStore::Impl {
     bool inMemory = false; ///< the file could not be used: values live in memory this run
     sqlite3* db = nullptr;
     sqlite3_stmt* select = nullptr;
-    sqlite3_stmt* upsert = nullptr;
-    sqlite3_stmt* erase = nullptr;
+    sqlite3_stmt* upsertSmall = nullptr;
+    sqlite3_stmt* upsertLarge = nullptr;
+    sqlite3_stmt* eraseSmall = nullptr;
+    sqlite3_stmt* eraseLarge = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+    /// Writes that have not reached the file yet (none for a removed key), in key order; they
+    /// are what reads see and go in with the next write that commits.
+    std::map<std::string, std::optional<Value>> pending;
 
-    ~Impl() { closeDb(); }
+    ~Impl() {
+        if (!pending.empty()) flush();
+        closeDb();
+    }
 
     void closeStatements() {
-        sqlite3_finalize(select);
-        sqlite3_finalize(upsert);
-        sqlite3_finalize(erase);
-        select = upsert = erase = nullptr;
+        for (sqlite3_stmt** statement : {&select, &upsertSmall, &upsertLarge, &eraseSmall,
+                                         &eraseLarge, &begin, &commit, &rollback}) {
+            sqlite3_finalize(*statement);
+            *statement = nullptr;
+        }
     }
 
     void closeDb() {
@@ -120,10 +179,11 @@ struct KeyValueStore::Impl {
     }
 
     /// Checks the file before changing anything in it (a bad file is moved aside as it was),
-    /// then sets it up: WAL with full sync, the table, the statements.
+    /// then sets it up: WAL with full sync, the tables brought up to date, the statements.
+    /// A file that is not a store of ours gives SQLITE_NOTADB.
     std::string configure(int& code) {
         sqlite3_extended_result_codes(db, 1);
-        code = sqlite3_busy_timeout(db, 2000);
+        code = sqlite3_busy_timeout(db, kOpenWaitMs);
         if (code != SQLITE_OK) return sqlite3_errmsg(db);
         std::string check;
         code = queryText("PRAGMA quick_check", check);
@@ -132,11 +192,14 @@ struct KeyValueStore::Impl {
             code = SQLITE_CORRUPT;
             return "integrity check: " + check;
         }
-        // A table of that name from something else: our statements do not fit it.
-        std::string tables;
-        code = queryText("SELECT count(*) FROM sqlite_schema WHERE name = 'kv'", tables);
+        store::Shape shape = store::Shape::Foreign;
+        std::string foreign;
+        code = store::readShape(db, shape, foreign);
         if (code != SQLITE_OK) return sqlite3_errmsg(db);
-        if (tables != "0" && (code = prepareStatements()) != SQLITE_OK) return sqlite3_errmsg(db);
+        if (shape == store::Shape::Foreign) {
+            code = SQLITE_NOTADB;
+            return "not a store: " + foreign;
+        }
 
         // The journal mode answers with the mode in force; an in-memory store says "memory".
         std::string mode;
@@ -146,21 +209,33 @@ struct KeyValueStore::Impl {
             code = SQLITE_ERROR;
             return "journal mode is " + mode + ", not wal";
         }
-        for (const char* sql : {"PRAGMA synchronous=FULL", kSchema}) {
-            code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-            if (code != SQLITE_OK) return sqlite3_errmsg(db);
+        code = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK) return sqlite3_errmsg(db);
+        if (shape != store::Shape::Current) {
+            code = store::bringUpToDate(db, foreign);
+            if (code != SQLITE_OK) return foreign.empty() ? sqlite3_errmsg(db) : foreign;
         }
-        if (!select && (code = prepareStatements()) != SQLITE_OK) return sqlite3_errmsg(db);
+        if ((code = prepareStatements()) != SQLITE_OK) return sqlite3_errmsg(db);
+        sqlite3_busy_timeout(db, kWriteWaitMs);
         return {};
     }
 
     int prepareStatements() {
         const std::pair<const char*, sqlite3_stmt**> statements[] = {
-            {"SELECT value FROM kv WHERE key = ?1", &select},
+            {"SELECT value FROM kv WHERE key = ?1 UNION ALL "
+             "SELECT value FROM kv_large WHERE key = ?1",
+             &select},
             {"INSERT INTO kv (key, value) VALUES (?1, ?2) "
              "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-             &upsert},
-            {"DELETE FROM kv WHERE key = ?1", &erase},
+             &upsertSmall},
+            {"INSERT INTO kv_large (key, value) VALUES (?1, ?2) "
+             "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+             &upsertLarge},
+            {"DELETE FROM kv WHERE key = ?1", &eraseSmall},
+            {"DELETE FROM kv_large WHERE key = ?1", &eraseLarge},
+            {"BEGIN IMMEDIATE", &begin},
+            {"COMMIT", &commit},
+            {"ROLLBACK", &rollback},
         };
         for (const auto& [sql, statement] : statements) {
             const int code =
@@ -187,8 +262,22 @@ struct KeyValueStore::Impl {
         return code;
     }
 
-    /// Opens the store at `file`: the file itself, else a fresh file after moving the bad one
-    /// aside, else memory. Each problem is one log line. False when only memory was left.
+    /// Opens `file`, trying again while another process holds it, up to kOpenWaitMs in all
+    /// (SQLite's busy timeout does not cover every lock met while a file is being created).
+    std::string openWaiting(const std::string& file, int& code) {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenWaitMs);
+        for (;;) {
+            std::string problem = tryOpen(file, code);
+            if (!isBusy(code) || std::chrono::steady_clock::now() >= until) return problem;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    /// Opens the store at `file`. A sound file is used; a corrupt one, or one that is not a
+    /// store of ours, is moved aside and a fresh store started; a file that cannot be used for
+    /// now (locked, disk full, no write permission) stays as it is and its values are used from
+    /// memory for this run. Each problem is one log line. False unless the file is in use.
     bool open(const std::string& file) {
         closeDb();
         path = file;
@@ -197,16 +286,18 @@ struct KeyValueStore::Impl {
         const fs::path parent = fs::path(file).parent_path();
         if (!parent.empty()) fs::create_directories(parent, ec);
         int code = SQLITE_OK;
-        if (isReadOnly(file)) return openCopy(file);
+        if (isReadOnly(file)) return openCopy(file, "");
         std::string problem = headerProblem(file);
         if (problem.empty()) {
-            problem = tryOpen(file, code);
-            if (problem.empty()) return true;
+            problem = openWaiting(file, code);
+            if (outcomeOf(code) == Outcome::Open) return true;
+            if (outcomeOf(code) == Outcome::Transient && exists(file))
+                return openCopy(file, problem);
         }
         if (exists(file)) {
             const std::string aside = moveAside(file);
             if (!aside.empty()) {
-                const std::string again = tryOpen(file, code);
+                const std::string again = openWaiting(file, code);
                 if (again.empty()) {
                     Log::print("KeyValueStore: %s could not be used (%s); moved to %s and a "
                                "fresh store started",
@@ -226,42 +317,55 @@ struct KeyValueStore::Impl {
         return false;
     }
 
-    /// Copies the store file `file` into the fresh in-memory database `db`; the error text, or
-    /// empty when copied.
-    std::string copyFile(const std::string& file) {
-        if (!headerProblem(file).empty()) return "it is not a store";
+    /// Copies the store file `file` into the in-memory database `db` through a read-only
+    /// connection opened as `name`; SQLite's result code.
+    int copyFrom(const std::string& name, int flags) {
         sqlite3* source = nullptr;
-        int code = sqlite3_open_v2(file.c_str(), &source, SQLITE_OPEN_READONLY, nullptr);
+        int code = sqlite3_open_v2(name.c_str(), &source, SQLITE_OPEN_READONLY | flags, nullptr);
         if (code == SQLITE_OK) {
+            sqlite3_busy_timeout(source, kOpenWaitMs);
             sqlite3_backup* backup = sqlite3_backup_init(db, "main", source, "main");
             code = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(db);
             sqlite3_backup_finish(backup);
             if (code == SQLITE_DONE) code = SQLITE_OK;
         }
-        std::string problem = code == SQLITE_OK ? "" : sqlite3_errstr(code);
         sqlite3_close_v2(source);
-        return problem;
+        return code;
     }
 
-    /// Opens a copy in memory of the read-only store `file` (an empty store when the file does
-    /// not read as one). The file is not moved aside: it was made read-only on purpose, or the
-    /// device is, and it stays as it is. Always false: nothing reaches the file.
-    bool openCopy(const std::string& file) {
+    /// Copies the store file `file` into the fresh in-memory database `db`; the error text, or
+    /// empty when copied. A file in a folder we may not write is read as immutable when it
+    /// cannot be read otherwise; a locked one is not (its pages may be half written).
+    std::string copyFile(const std::string& file) {
+        if (!headerProblem(file).empty()) return "it is not a store";
+        int code = copyFrom(file, 0);
+        if (code != SQLITE_OK && !isBusy(code) && !exists(file + "-wal"))
+            code = copyFrom(immutableUri(file), SQLITE_OPEN_URI);
+        return code == SQLITE_OK ? "" : sqlite3_errstr(code);
+    }
+
+    /// Opens a copy in memory of the store `file` that cannot be written now (an empty store
+    /// when the file does not read as one); `why` is why it cannot be written, empty when it is
+    /// read-only to us. The file is not moved aside: a read-only file was made so on purpose,
+    /// or the device is, and a locked or full one is sound; it stays as it is and the next run
+    /// tries again. Always false: nothing reaches the file this run.
+    bool openCopy(const std::string& file, const std::string& why) {
         inMemory = true;
         int code =
             sqlite3_open_v2(kMemory, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         std::string problem = code == SQLITE_OK ? copyFile(file) : sqlite3_errstr(code);
         if (problem.empty()) problem = configure(code); // checks the copy, makes the statements
+        const std::string state = why.empty() ? "is read-only" : "cannot be written (" + why + ")";
         if (!problem.empty()) {
             closeDb();
             tryOpen(kMemory, code);
-            Log::print("KeyValueStore: %s is read-only and could not be read (%s); values are "
-                       "kept in memory for this run",
-                       file.c_str(), problem.c_str());
+            Log::print("KeyValueStore: %s %s and could not be read (%s); it is kept as it is and "
+                       "values are kept in memory for this run",
+                       file.c_str(), state.c_str(), problem.c_str());
         } else {
-            Log::print("KeyValueStore: %s is read-only; its values are used and changes are kept "
-                       "in memory for this run",
-                       file.c_str());
+            Log::print("KeyValueStore: %s %s; its values are used and changes are kept in memory "
+                       "for this run",
+                       file.c_str(), state.c_str());
         }
         return false;
     }
@@ -272,13 +376,9 @@ struct KeyValueStore::Impl {
         if (isCorruption(code) && !inMemory) open(path);
     }
 
-    bool bindKey(sqlite3_stmt* statement, const std::string& key) {
-        const int code = sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()),
-                                           SQLITE_TRANSIENT);
-        if (code == SQLITE_OK) return true;
-        finish(statement);
-        failed("binding a key", code);
-        return false;
+    static int bindKey(sqlite3_stmt* statement, const std::string& key) {
+        return sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()),
+                                 SQLITE_TRANSIENT);
     }
 
     static void finish(sqlite3_stmt* statement) {
@@ -287,9 +387,16 @@ struct KeyValueStore::Impl {
     }
 
     std::optional<Value> read(const std::string& key) {
-        if (!select || key.size() > INT_MAX || !bindKey(select, key)) return std::nullopt;
+        if (const auto it = pending.find(key); it != pending.end()) return it->second;
+        if (!select || key.size() > INT_MAX) return std::nullopt;
+        int code = bindKey(select, key);
+        if (code != SQLITE_OK) {
+            finish(select);
+            failed("binding a key", code);
+            return std::nullopt;
+        }
         std::optional<Value> value;
-        const int code = sqlite3_step(select);
+        code = sqlite3_step(select);
         if (code == SQLITE_ROW) {
             if (sqlite3_column_type(select, 0) == SQLITE_INTEGER) {
                 value = sqlite3_column_int64(select, 0);
@@ -310,38 +417,108 @@ struct KeyValueStore::Impl {
         return value;
     }
 
-    /// Runs a write statement whose key is bound first and the rest by `bindRest`; true once
-    /// it has committed (each statement is its own transaction).
-    template <typename BindRest>
-    bool write(sqlite3_stmt* statement, const char* what, const std::string& key,
-               BindRest bindRest) {
-        if (!statement || key.size() > INT_MAX || !bindKey(statement, key)) return false;
-        int code = bindRest(statement);
+    /// Runs one write statement on `key` (and `value`, when given); SQLite's result code.
+    static int step(sqlite3_stmt* statement, const std::string& key, const Value* value) {
+        int code = bindKey(statement, key);
+        if (code == SQLITE_OK && value) {
+            if (const auto* number = std::get_if<sqlite3_int64>(value)) {
+                code = sqlite3_bind_int64(statement, 2, *number);
+            } else {
+                const std::string& text = std::get<std::string>(*value);
+                code = sqlite3_bind_text(statement, 2, text.data(), static_cast<int>(text.size()),
+                                         SQLITE_TRANSIENT);
+            }
+        }
         if (code == SQLITE_OK) code = sqlite3_step(statement);
         finish(statement);
-        if (code == SQLITE_DONE) return true;
-        failed(what, code);
-        return false;
+        return code == SQLITE_DONE ? SQLITE_OK : code;
     }
 
-    /// Tells the write observer, if any, of a committed write.
-    void committed(const std::string& key, decltype(Write::value) value) {
-        if (writeObserver()) writeObserver()(Write{key, std::move(value), !inMemory});
+    /// Puts `value` (none: removes the key) into the table its size belongs in and takes the
+    /// key out of the other one.
+    int apply(const std::string& key, const std::optional<Value>& value) {
+        if (!value) {
+            const int code = step(eraseSmall, key, nullptr);
+            return code == SQLITE_OK ? step(eraseLarge, key, nullptr) : code;
+        }
+        const auto* text = std::get_if<std::string>(&*value);
+        const bool large =
+            key.size() + (text ? text->size() : sizeof(sqlite3_int64)) > store::kLargeRow;
+        const int code = step(large ? upsertLarge : upsertSmall, key, &*value);
+        return code == SQLITE_OK ? step(large ? eraseSmall : eraseLarge, key, nullptr) : code;
     }
 
-    void put(const std::string& key, sqlite3_int64 value) {
-        if (write(upsert, "writing", key,
-                  [value](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 2, value); }))
-            committed(key, static_cast<long long>(value));
+    /// Commits every pending write in one transaction; SQLite's result code. Nothing is
+    /// written when it fails, and the writes stay pending.
+    int flush() {
+        if (!begin) return SQLITE_MISUSE;
+        int code = sqlite3_step(begin);
+        sqlite3_reset(begin);
+        if (code != SQLITE_DONE) return code;
+        code = SQLITE_OK;
+        for (auto it = pending.begin(); code == SQLITE_OK && it != pending.end(); ++it)
+            code = apply(it->first, it->second);
+        if (code == SQLITE_OK) {
+            code = sqlite3_step(commit);
+            sqlite3_reset(commit);
+            if (code == SQLITE_DONE) code = SQLITE_OK;
+        }
+        if (code != SQLITE_OK && !sqlite3_get_autocommit(db)) {
+            sqlite3_step(rollback);
+            sqlite3_reset(rollback);
+        }
+        return code;
     }
 
-    void put(const std::string& key, const std::string& value) {
-        if (value.size() > INT_MAX) return;
-        if (write(upsert, "writing", key, [&value](sqlite3_stmt* s) {
-                return sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()),
-                                         SQLITE_TRANSIENT);
-            }))
-            committed(key, value);
+    /// One write of the game: it commits together with any writes still pending, or, when the
+    /// file cannot take it now (locked, disk full, I/O), it stays pending in memory for this
+    /// run and the next write tries again. The first failure of a series is logged, and so is
+    /// the write that catches up.
+    void put(const std::string& key, std::optional<Value> value) {
+        if (key.size() > INT_MAX) return;
+        if (value) {
+            const auto* text = std::get_if<std::string>(&*value);
+            if (text && text->size() > INT_MAX) return;
+        }
+        const bool wasFailing = !pending.empty();
+        pending[key] = std::move(value);
+        int code = flush();
+        if (isCorruption(code) && !inMemory) {
+            failed("writing", code); // a fresh store is opened; the pending writes go into it
+            code = flush();
+        }
+        if (code == SQLITE_OK) {
+            if (wasFailing) {
+                Log::print("KeyValueStore: the %zu changes kept in memory were written to %s",
+                           pending.size(), path.c_str());
+                sqlite3_busy_timeout(db, kWriteWaitMs);
+            }
+            auto written = std::move(pending);
+            pending.clear();
+            for (auto& [writtenKey, writtenValue] : written)
+                committed(writtenKey, std::move(writtenValue), !inMemory);
+            return;
+        }
+        if (!wasFailing) {
+            Log::print("KeyValueStore: writing to %s failed (%s); changes are kept in memory "
+                       "and written when the file takes them",
+                       path.c_str(), sqlite3_errstr(code));
+            if (db) sqlite3_busy_timeout(db, kRetryWaitMs);
+        }
+        committed(key, pending[key], false);
+    }
+
+    /// Tells the write observer, if any, of a write.
+    static void committed(const std::string& key, const std::optional<Value>& value, bool durable) {
+        if (!writeObserver()) return;
+        Write write{key, std::monostate(), durable};
+        if (value) {
+            if (const auto* number = std::get_if<sqlite3_int64>(&*value))
+                write.value = static_cast<long long>(*number);
+            else
+                write.value = std::get<std::string>(*value);
+        }
+        writeObserver()(write);
     }
 };
 
@@ -393,15 +570,15 @@ std::string KeyValueStore::getString(const std::string& key, const std::string& 
 }
 
 void KeyValueStore::setBool(const std::string& key, bool value) {
-    impl_->put(key, value ? 1 : 0);
+    impl_->put(key, Value(sqlite3_int64(value ? 1 : 0)));
 }
 
 void KeyValueStore::setInt(const std::string& key, int value) {
-    impl_->put(key, value);
+    impl_->put(key, Value(sqlite3_int64(value)));
 }
 
 void KeyValueStore::setString(const std::string& key, const std::string& value) {
-    impl_->put(key, value);
+    impl_->put(key, Value(value));
 }
 
 bool KeyValueStore::hasKey(const std::string& key) {
@@ -409,8 +586,7 @@ bool KeyValueStore::hasKey(const std::string& key) {
 }
 
 void KeyValueStore::remove(const std::string& key) {
-    if (impl_->write(impl_->erase, "removing", key, [](sqlite3_stmt*) { return SQLITE_OK; }))
-        impl_->committed(key, std::monostate());
+    impl_->put(key, std::nullopt);
 }
 
 void KeyValueStore::setWriteObserver(WriteObserver observer) {

@@ -1,9 +1,12 @@
 // KeyValueStore: the persistent bool/int/string store, on SQLite. Every write is its own
 // committed transaction (WAL, synchronous=FULL), so it survives a killed process and power
-// loss; nothing is cached, every get reads the file. A store file that cannot be opened or is
-// corrupt is logged, moved aside (never overwritten) and a fresh store started. A file this
-// process may read but not write is logged and copied into memory: its values show, and what
-// changes lasts for this run only.
+// loss; nothing is cached, every get reads the file. Only a store file that is corrupt or not
+// a store of ours is moved aside (as it was, never overwritten) and a fresh store started, with
+// one log line. A sound file that cannot be used now (locked by another process past a bounded
+// wait, disk full, read-only to us or in a folder we may not write) is never moved: one log
+// line, its values are copied into memory and used, changes last for this run only, and the
+// next run tries again. A write that the file refuses during play (disk full, locked) is kept
+// in memory, read back from there, and committed with the next write the file takes.
 #pragma once
 
 #include <functional>
@@ -18,15 +21,16 @@ public:
     /// The store the game uses; opened on first use at `<writable path>/store.sqlite`
     /// unless `open` was called first.
     static KeyValueStore& getInstance();
-    /// Opens (or reopens) the shared store at `path`. Returns false when no store could be
-    /// opened at all; the store then keeps values in memory for this run only.
+    /// Opens (or reopens) the shared store at `path`. Returns false when the file is not in
+    /// use for this run; the store then keeps values in memory for this run only.
     static bool open(const std::string& path);
     /// Closes the shared store (the next use opens it again).
     static void close();
 
     /// One write that has been committed: the key and the value as stored (an integer, bools
     /// as 0/1, or text; none when the key was removed). `durable` is false while the store
-    /// lives in memory.
+    /// lives in memory or the write is waiting in memory for the file to take it; once it does,
+    /// the write is reported again with `durable` true.
     struct Write {
         std::string key;
         std::variant<std::monostate, long long, std::string> value;

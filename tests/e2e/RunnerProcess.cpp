@@ -138,7 +138,11 @@ std::map<std::string, std::string> RunnerProcess::store() const {
     const auto path = (dataDir / "store.sqlite").string();
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &stmt, nullptr) == SQLITE_OK) {
+        // Large values have a table of their own; a file from before that has only kv.
+        if (sqlite3_prepare_v2(
+                db, "SELECT key, value FROM kv UNION ALL SELECT key, value FROM kv_large", -1,
+                &stmt, nullptr) == SQLITE_OK ||
+            sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &stmt, nullptr) == SQLITE_OK) {
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 auto text = [&](int col) {
                     const auto* p = sqlite3_column_text(stmt, col);
