@@ -79,8 +79,8 @@ bool isReadOnly(const std::string& path) {
 }
 
 /// A file URI for `path` that opens it as immutable: read without locks or index file, which
-/// a WAL-mode file in a folder we may not write needs (without a log beside it, nothing is
-/// lost).
+/// a WAL-mode file in a folder we may not write, or on a full disk, needs (with no log beside
+/// it, nothing is missed).
 std::string immutableUri(const std::string& path) {
     std::string uri = "file:";
     for (const unsigned char c : path) {
@@ -93,6 +93,14 @@ std::string immutableUri(const std::string& path) {
         }
     }
     return uri + "?immutable=1";
+}
+
+/// True when no write-ahead log with content lies beside `path` (a failed open may leave an
+/// empty one).
+bool logIsEmpty(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path + "-wal", ec);
+    return ec || size == 0;
 }
 
 KeyValueStore::WriteObserver& writeObserver() {
@@ -319,11 +327,11 @@ struct KeyValueStore::Impl {
 
     /// Copies the store file `file` into the in-memory database `db` through a read-only
     /// connection opened as `name`; SQLite's result code.
-    int copyFrom(const std::string& name, int flags) {
+    int copyFrom(const std::string& name, int flags, int waitMs) {
         sqlite3* source = nullptr;
         int code = sqlite3_open_v2(name.c_str(), &source, SQLITE_OPEN_READONLY | flags, nullptr);
         if (code == SQLITE_OK) {
-            sqlite3_busy_timeout(source, kOpenWaitMs);
+            sqlite3_busy_timeout(source, waitMs);
             sqlite3_backup* backup = sqlite3_backup_init(db, "main", source, "main");
             code = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(db);
             sqlite3_backup_finish(backup);
@@ -335,12 +343,13 @@ struct KeyValueStore::Impl {
 
     /// Copies the store file `file` into the fresh in-memory database `db`; the error text, or
     /// empty when copied. A file in a folder we may not write is read as immutable when it
-    /// cannot be read otherwise; a locked one is not (its pages may be half written).
-    std::string copyFile(const std::string& file) {
+    /// cannot be read otherwise; a locked one is not (its pages may be half written). Waits for
+    /// a lock up to `waitMs`.
+    std::string copyFile(const std::string& file, int waitMs) {
         if (!headerProblem(file).empty()) return "it is not a store";
-        int code = copyFrom(file, 0);
-        if (code != SQLITE_OK && !isBusy(code) && !exists(file + "-wal"))
-            code = copyFrom(immutableUri(file), SQLITE_OPEN_URI);
+        int code = copyFrom(file, 0, waitMs);
+        if (code != SQLITE_OK && !isBusy(code) && logIsEmpty(file))
+            code = copyFrom(immutableUri(file), SQLITE_OPEN_URI, 0);
         return code == SQLITE_OK ? "" : sqlite3_errstr(code);
     }
 
@@ -353,7 +362,9 @@ struct KeyValueStore::Impl {
         inMemory = true;
         int code =
             sqlite3_open_v2(kMemory, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        std::string problem = code == SQLITE_OK ? copyFile(file) : sqlite3_errstr(code);
+        // After a failed open the lock has been waited for already.
+        std::string problem = code == SQLITE_OK ? copyFile(file, why.empty() ? kOpenWaitMs : 0)
+                                                : sqlite3_errstr(code);
         if (problem.empty()) problem = configure(code); // checks the copy, makes the statements
         const std::string state = why.empty() ? "is read-only" : "cannot be written (" + why + ")";
         if (!problem.empty()) {

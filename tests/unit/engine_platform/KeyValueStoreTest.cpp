@@ -1,11 +1,11 @@
 #include "engine/platform/KeyValueStore.h"
 
+#include "SqlOnFile.h"
 #include "TempFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <climits>
 #include <csignal>
@@ -23,22 +23,8 @@ protected:
     void TearDown() override { KeyValueStore::close(); }
     KeyValueStore& store() { return KeyValueStore::getInstance(); }
 
-    /// Runs one statement on the file through a connection of its own.
     static std::string sql(const std::string& file, const std::string& statement) {
-        sqlite3* db = nullptr;
-        std::string out;
-        if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
-            sqlite3_exec(
-                db, statement.c_str(),
-                [](void* o, int n, char** values, char**) {
-                    for (int i = 0; i < n; ++i)
-                        *static_cast<std::string*>(o) += values[i] ? values[i] : "NULL";
-                    return 0;
-                },
-                &out, nullptr);
-        }
-        sqlite3_close(db);
-        return out;
+        return test::sqlOnFile(file, statement);
     }
 
     test::TempFolder folder;
@@ -170,8 +156,38 @@ TEST_F(KeyValueStoreTest, BadFilesAreMovedAsideAndAFreshStoreStarts) {
         {"text", [](const std::string& f) { std::ofstream(f) << "this is not a database\n"; }},
         {"zeros", [](const std::string& f) { std::ofstream(f) << std::string(8192, '\0'); }},
         {"truncated", [&](const std::string& f) { std::ofstream(f) << validHead; }},
+        // Files of the wrong shape: each would read every value as its default or fail every
+        // write.
         {"foreign table",
          [](const std::string& f) { sql(f, "CREATE TABLE kv(name TEXT, size INTEGER)"); }},
+        {"text values",
+         [](const std::string& f) {
+             sql(f, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) "
+                    "STRICT, WITHOUT ROWID; INSERT INTO kv VALUES ('StageStatus1-1', '2')");
+         }},
+        {"integer key",
+         [](const std::string& f) {
+             sql(f, "CREATE TABLE kv (key INTEGER PRIMARY KEY NOT NULL, value ANY NOT NULL) "
+                    "STRICT, WITHOUT ROWID");
+         }},
+        {"extra column",
+         [](const std::string& f) {
+             sql(f, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL, "
+                    "added INT NOT NULL) STRICT, WITHOUT ROWID");
+         }},
+        {"not strict",
+         [](const std::string& f) {
+             sql(f, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) "
+                    "WITHOUT ROWID");
+         }},
+        {"trigger that refuses writes",
+         [](const std::string& f) {
+             sql(f, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT, "
+                    "WITHOUT ROWID; CREATE TRIGGER no BEFORE INSERT ON kv BEGIN SELECT "
+                    "RAISE(ABORT, 'no'); END");
+         }},
+        {"another program's database",
+         [](const std::string& f) { sql(f, "CREATE TABLE photos (id INTEGER PRIMARY KEY)"); }},
         {"text with a log beside it",
          [](const std::string& f) {
              std::ofstream(f) << "not a database either";
