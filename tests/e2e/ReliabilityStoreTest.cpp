@@ -1,7 +1,11 @@
-// The player's store file at start, through the velvane binary: a file that is garbage or cut
-// short is moved aside as it was, with a log line, and the game starts fresh; a file the game
-// may not write is reported, its values are used, and the game plays with changes kept for the
-// run only.
+// The player's store file at start, through the velvane binary: a file that is garbage, cut
+// short or of another schema is moved aside as it was, with a log line, and the game starts
+// fresh; a sound file the game cannot write now (read-only, in a read-only folder, locked by
+// another process, on a full disk) is reported, kept as it is, and its values are used with
+// changes kept for the run only; the next run has its values. Two runners starting together on
+// a new folder share one store.
+#include "../support/SmallDisk.h"
+#include "../support/StoreLockHolder.h"
 #include "PlayScript.h"
 #include "RunnerProcess.h"
 #include "StoreFile.h"
@@ -11,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sys/mount.h>
 
 namespace e2e {
 namespace {
@@ -75,6 +80,21 @@ std::function<void(const fs::path&)> cutTo(std::uintmax_t bytes) {
     };
 }
 
+/// Tables named as ours but of another shape: read as ours, every number would be its default
+/// (text values) or every write would fail (integer key, extra NOT NULL column).
+const char* const kTextValues = "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT "
+                                "NULL); INSERT INTO kv VALUES ('FirstBoot', '0'), "
+                                "('StageStatus1-1', '2'), ('StageStatus1-2', '1')";
+const char* const kIntegerKey = "CREATE TABLE kv (key INTEGER PRIMARY KEY NOT NULL, value ANY NOT "
+                                "NULL) STRICT, WITHOUT ROWID; INSERT INTO kv VALUES (1, 2)";
+const char* const kExtraColumn =
+    "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL, since INT NOT NULL) "
+    "STRICT, WITHOUT ROWID; INSERT INTO kv VALUES ('StageStatus1-1', 2, 0)";
+
+std::function<void(const fs::path&)> withSchema(const char* sql) {
+    return [sql](const fs::path& file) { ASSERT_EQ(runSql(file, sql), ""); };
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, BadStoreFile,
                          ::testing::Values(BadFileCase{"garbage",
                                                        [](const fs::path& file) {
@@ -92,7 +112,10 @@ INSTANTIATE_TEST_SUITE_P(Files, BadStoreFile,
                                                            writeProgress(file);
                                                            fs::resize_file(file,
                                                                            fs::file_size(file) / 2);
-                                                       }}),
+                                                       }},
+                                           BadFileCase{"text-values", withSchema(kTextValues)},
+                                           BadFileCase{"integer-key", withSchema(kIntegerKey)},
+                                           BadFileCase{"extra-column", withSchema(kExtraColumn)}),
                          [](const auto& info) {
                              std::string name = info.param.name;
                              for (char& c : name)
@@ -100,11 +123,64 @@ INSTANTIATE_TEST_SUITE_P(Files, BadStoreFile,
                              return name;
                          });
 
-TEST(ReadOnlyStore, IsReportedAndTheGamePlaysOnItsValuesWithChangesForTheRunOnly) {
-    RunnerProcess game(runFolder("read-only-store"));
+/// The values of the progress store before the fault, as the next run must find them.
+const std::vector<std::pair<std::string, StoreValue>> kProgress = {
+    {"FirstBoot", 0}, {"StageStatus1-1", 2}, {"StageStatus1-2", 1}};
+
+/// A run after the fault has gone: it reads the store's values, reports nothing about the store
+/// and writes no first-launch values.
+void expectNextRunHasTheValues(const fs::path& folder, const fs::path& dataDir) {
+    RunnerProcess next(folder);
+    next.dataDir = dataDir;
+    ASSERT_EQ(next.run(kToTitle, {"--app-info-base", offlineBase()}), 0) << next.output();
+    EXPECT_FALSE(next.loggedContaining("KeyValueStore:")) << "the store was reported again";
+    EXPECT_LT(next.find("store.set", "FirstBoot"), 0) << "the next run started from scratch";
+    EXPECT_EQ(integrityCheck(dataDir / "store.sqlite"), "ok");
+    const auto store = next.store();
+    EXPECT_EQ(store.count("StageStatus1-1") ? store.at("StageStatus1-1") : "", "2");
+}
+
+/// What the run printed about the store, for a failure message.
+std::string storeLines(const RunnerProcess& game) {
+    std::string lines;
+    for (const TraceEntry& entry : game.trace())
+        if (entry.call == "log" && !entry.args.empty() &&
+            entry.args[0].rfind("KeyValueStore:", 0) == 0)
+            lines += entry.args[0] + "\n";
+    return lines;
+}
+
+/// Checks a run on a store it could not write: the title was reached, one line said so with
+/// `expected` in it, the file is as it was and in its place.
+void expectKeptAsItWas(const RunnerProcess& game, const std::string& expected,
+                       const std::string& before) {
     const fs::path file = game.dataDir / "store.sqlite";
-    ASSERT_TRUE(writeStore(file, {{"FirstBoot", 0}, {"StageStatus1-1", 2}, {"StageStatus1-2", 1}}));
-    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_GE(game.find("host.sendScreen", "トップ"), 0) << "the title screen was never shown";
+    EXPECT_TRUE(game.loggedContaining("KeyValueStore: " + file.string() + " " + expected))
+        << storeLines(game);
+    EXPECT_EQ(readBytes(file), before) << "the file was changed";
+    EXPECT_FALSE(fs::exists(file.string() + ".corrupt-1")) << "a sound file was moved aside";
+}
+
+struct ReadOnlyCase {
+    const char* name;
+    bool folder; ///< the folder is read-only (the file is writable); else the file is
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReadOnlyStore : public ::testing::TestWithParam<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyStore, IsReportedAndTheGamePlaysOnItsValuesWithChangesForTheRunOnly) {
+    RunnerProcess game(runFolder(std::string("read-only-") + GetParam().name));
+    const fs::path file = game.dataDir / "store.sqlite";
+    ASSERT_TRUE(writeStore(file, kProgress));
+    const fs::path locked = GetParam().folder ? game.dataDir : file;
+    const fs::perms mode = fs::status(locked).permissions();
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read |
+                                (GetParam().folder ? fs::perms::owner_exec : fs::perms::none));
     game.obeyFilePermissions = true;
     const std::string before = readBytes(file);
 
@@ -112,11 +188,13 @@ TEST(ReadOnlyStore, IsReportedAndTheGamePlaysOnItsValuesWithChangesForTheRunOnly
     std::vector<std::string> script = openFirstQuestion(1);
     for (const std::string& line : answerCorrectly(assetQuestions().at(0)))
         script.push_back(line);
-    ASSERT_EQ(game.run(script, {"--frame", "90x160", "--app-info-base", offlineBase()}), 0)
-        << game.output();
+    const int status = game.run(script, {"--frame", "90x160", "--app-info-base", offlineBase()});
+    fs::permissions(locked, mode);
+    ASSERT_EQ(status, 0) << game.output();
     EXPECT_TRUE(game.logged("KeyValueStore: " + file.string() +
                             " is read-only; its values are used and changes are kept in memory "
-                            "for this run"));
+                            "for this run"))
+        << storeLines(game);
     EXPECT_LT(game.find("store.set", "FirstBoot"), 0) << "the file's values were not read";
     EXPECT_GE(game.find("host.sendScreen", "正解1-1"), 0) << "the question was not answered";
     // Progress for this run only: written, but not to the file.
@@ -130,6 +208,72 @@ TEST(ReadOnlyStore, IsReportedAndTheGamePlaysOnItsValuesWithChangesForTheRunOnly
 
     EXPECT_EQ(readBytes(file), before) << "the read-only file was changed";
     EXPECT_FALSE(fs::exists(file.string() + ".corrupt-1")) << "the read-only file was moved";
+    expectNextRunHasTheValues(game.folder / "next", game.dataDir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReadOnlyStore,
+                         ::testing::Values(ReadOnlyCase{"file", false},
+                                           ReadOnlyCase{"folder", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LockedStore, IsKeptAndTheGameStartsThoughAnotherProcessHoldsItLongerThanTheWait) {
+    RunnerProcess game(runFolder("locked-store"));
+    const fs::path file = game.dataDir / "store.sqlite";
+    ASSERT_TRUE(writeStore(file, kProgress));
+    const std::string before = readBytes(file);
+    {
+        // Readers shut out too, for the whole run (the store waits 2 s at most).
+        test::StoreLockHolder holder(file.string(), "PRAGMA locking_mode=EXCLUSIVE; BEGIN "
+                                                    "EXCLUSIVE; SELECT count(*) FROM kv");
+        ASSERT_TRUE(holder.held());
+        ASSERT_EQ(game.run(kToTitle, {"--app-info-base", offlineBase()}), 0) << game.output();
+    }
+    expectKeptAsItWas(game, "cannot be written (database is locked)", before);
+    expectNextRunHasTheValues(game.folder / "next", game.dataDir);
+}
+
+TEST(FullDisk, AtStartAfterACleanExitTheFileIsKeptAndItsValuesUsed) {
+    RunnerProcess game(runFolder("full-disk"));
+    const std::string refused = test::mountSmallDisk(game.dataDir.string(), 256 * 1024);
+    if (!refused.empty()) GTEST_SKIP() << "no small file system to fill: " << refused;
+    const fs::path file = game.dataDir / "store.sqlite";
+    ASSERT_TRUE(writeStore(file, kProgress));
+    const std::string before = readBytes(file);
+    const fs::path filler = game.dataDir / "filler";
+    ASSERT_GT(test::fillDisk(filler.string()), 0u);
+
+    const int status = game.run(kToTitle, {"--app-info-base", offlineBase()});
+    ASSERT_EQ(status, 0) << game.output();
+    expectKeptAsItWas(game, "cannot be written (", before);
+    EXPECT_TRUE(game.loggedContaining("its values are used")) << storeLines(game);
+    EXPECT_LT(game.find("store.set", "FirstBoot"), 0) << "the file's values were not read";
+
+    fs::remove(filler);
+    expectNextRunHasTheValues(game.folder / "next", game.dataDir);
+    umount(game.dataDir.c_str());
+}
+
+TEST(NewFolder, TwoRunnersStartingTogetherShareOneStore) {
+    constexpr int kTries = 5;
+    for (int i = 0; i < kTries; ++i) {
+        SCOPED_TRACE("try " + std::to_string(i));
+        RunnerProcess first(runFolder("new-folder-" + std::to_string(i) + "-a"));
+        RunnerProcess second(runFolder("new-folder-" + std::to_string(i) + "-b"));
+        const fs::path shared = first.folder / "new";
+        const std::vector<std::string> args = {"--data-dir", shared.string(), "--app-info-base",
+                                               offlineBase()};
+        ASSERT_TRUE(first.start(kToTitle, args));
+        ASSERT_TRUE(second.start(kToTitle, args));
+        EXPECT_EQ(first.wait(), 0) << first.output();
+        EXPECT_EQ(second.wait(), 0) << second.output();
+        for (const RunnerProcess* game : {&first, &second}) {
+            EXPECT_GE(game->find("host.sendScreen", "トップ"), 0);
+            EXPECT_FALSE(game->loggedContaining("KeyValueStore:")) << storeLines(*game);
+        }
+        EXPECT_FALSE(fs::exists(shared / "store.sqlite.corrupt-1"))
+            << "a new store was moved aside";
+        EXPECT_EQ(integrityCheck(shared / "store.sqlite"), "ok");
+    }
 }
 
 } // namespace

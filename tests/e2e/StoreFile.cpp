@@ -34,6 +34,19 @@ bool writeStore(const std::filesystem::path& path,
     return sqlite3_close(db) == SQLITE_OK && ok;
 }
 
+std::string runSql(const std::filesystem::path& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    char* error = nullptr;
+    std::string problem;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
+        problem = db ? sqlite3_errmsg(db) : "cannot open";
+    else if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
+        problem = error ? error : "failed";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return problem;
+}
+
 std::string integrityCheck(const std::filesystem::path& path) {
     sqlite3* db = nullptr;
     std::string result;

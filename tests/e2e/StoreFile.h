@@ -17,6 +17,8 @@ using StoreValue = std::variant<int, std::string>;
 /// SQLite error.
 bool writeStore(const std::filesystem::path& path,
                 const std::vector<std::pair<std::string, StoreValue>>& entries);
+/// Runs `sql` on the file (created when absent); empty, or SQLite's error text.
+std::string runSql(const std::filesystem::path& path, const std::string& sql);
 /// SQLite's "PRAGMA integrity_check" of the file opened read-only: "ok", or what is wrong.
 std::string integrityCheck(const std::filesystem::path& path);
 

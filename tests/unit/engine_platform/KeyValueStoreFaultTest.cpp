@@ -8,9 +8,9 @@
 #include "TempFolder.h"
 #include "engine/platform/Log.h"
 #include "support/SmallDisk.h"
+#include "support/StoreLockHolder.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -57,51 +57,6 @@ struct WriteLog {
         return n;
     }
     std::vector<KeyValueStore::Write> writes;
-};
-
-/// A second process that opens the store file with SQLite, runs `statements` and holds what
-/// they took (a lock, a transaction) until release().
-class LockHolder {
-public:
-    LockHolder(const std::string& file, const std::string& statements) {
-        int ready[2], hold[2];
-        if (pipe(ready) != 0 || pipe(hold) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            close(hold[1]);
-            sqlite3* db = nullptr;
-            const bool ok =
-                sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
-                sqlite3_exec(db, statements.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-            const char answer = ok ? 'y' : 'n';
-            (void)!write(ready[1], &answer, 1);
-            char byte;
-            (void)!read(hold[0], &byte, 1); // until the parent closes its end
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-            _exit(0);
-        }
-        close(ready[1]);
-        close(hold[0]);
-        hold_ = hold[1];
-        char answer = 'n';
-        held_ = read(ready[0], &answer, 1) == 1 && answer == 'y';
-        close(ready[0]);
-    }
-    ~LockHolder() { release(); }
-    bool held() const { return held_; }
-    void release() {
-        if (pid_ <= 0) return;
-        close(hold_);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int hold_ = -1;
-    bool held_ = false;
 };
 
 } // namespace
@@ -152,8 +107,8 @@ TEST(KeyValueStoreFaults, ALockHeldByAnotherProcessNeverMovesTheFileOrLosesAValu
 
     {
         SCOPED_TRACE("a process that shuts readers out, longer than the store waits");
-        LockHolder holder(file, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
-                                "SELECT count(*) FROM kv");
+        test::StoreLockHolder holder(file, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                           "SELECT count(*) FROM kv");
         ASSERT_TRUE(holder.held());
         engine::LogCapture log;
         EXPECT_FALSE(KeyValueStore::open(file));
@@ -172,7 +127,7 @@ TEST(KeyValueStoreFaults, ALockHeldByAnotherProcessNeverMovesTheFileOrLosesAValu
     }
     {
         SCOPED_TRACE("a process that holds a write transaction open");
-        LockHolder holder(file, "BEGIN IMMEDIATE");
+        test::StoreLockHolder holder(file, "BEGIN IMMEDIATE");
         ASSERT_TRUE(holder.held());
         WriteLog writes;
         engine::LogCapture log;
