@@ -294,6 +294,10 @@ struct KeyValueStore::Impl {
         const fs::path parent = fs::path(file).parent_path();
         if (!parent.empty()) fs::create_directories(parent, ec);
         int code = SQLITE_OK;
+        if (file == kMemory) { // asked for: a store for this run only (tools, tests)
+            inMemory = true;
+            return tryOpen(kMemory, code).empty();
+        }
         if (isReadOnly(file)) return openCopy(file, "");
         std::string problem = headerProblem(file);
         if (problem.empty()) {

@@ -1,5 +1,7 @@
 #include "engine/render/ImageDecoder.h"
 
+#include "engine/render/ImageSize.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -7,10 +9,32 @@
 
 namespace engine {
 
+namespace {
+
+/// Why an image of `width` x `height` is not loaded; empty when it may be.
+std::string sizeProblem(const std::string& fullPath, int width, int height) {
+    const int limit = maxImageSide();
+    if (width <= limit && height <= limit) return {};
+    return "image too large: " + fullPath + " (" + std::to_string(width) + " x " +
+           std::to_string(height) + " pixels; at most " + std::to_string(limit) + " on a side)";
+}
+
+} // namespace
+
 SDL_Surface* decodeImageFile(const std::string& fullPath, std::string& error) {
+    // Refused from the header, before the pixels are allocated; formats without a header we
+    // read are checked once decoded.
+    int width = 0, height = 0;
+    if (readImageSize(fullPath, width, height) &&
+        !(error = sizeProblem(fullPath, width, height)).empty())
+        return nullptr;
     SDL_Surface* loaded = IMG_Load(fullPath.c_str());
     if (!loaded) {
         error = std::string("cannot read image ") + fullPath + ": " + IMG_GetError();
+        return nullptr;
+    }
+    if (!(error = sizeProblem(fullPath, loaded->w, loaded->h)).empty()) {
+        SDL_FreeSurface(loaded);
         return nullptr;
     }
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);

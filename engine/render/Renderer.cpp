@@ -2,6 +2,7 @@
 
 #include "engine/core/View.h"
 #include "engine/platform/Log.h"
+#include "engine/render/ImageSize.h"
 #include "engine/render/QuadLog.h"
 #include "engine/render/Texture.h"
 
@@ -118,9 +119,12 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
     }
     renderer->impl_->sdl = sdl;
     renderer->impl_->window = window;
-    SDL_RendererInfo info;
+    SDL_RendererInfo info{};
     renderer->impl_->software =
         SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    // Images larger than this renderer's textures are refused when loaded.
+    if (info.max_texture_width > 0 && info.max_texture_height > 0)
+        limitImageSide(std::min(info.max_texture_width, info.max_texture_height));
     SDL_GetRendererOutputSize(sdl, &renderer->impl_->width, &renderer->impl_->height);
     return renderer;
 }

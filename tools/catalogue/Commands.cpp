@@ -62,7 +62,7 @@ bool parseArguments(const std::vector<std::string>& args, Arguments& parsed, std
         } else if (arg == "--version" && wrap && hasValue) {
             parsed.fields.version = args[++i];
         } else if (arg == "--review" && wrap) {
-            parsed.fields.isReview = "1";
+            parsed.fields.isReview.assign(1, '1');
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown or incomplete option \"" + arg + "\" for " + parsed.command;
             return false;
@@ -88,6 +88,12 @@ struct Examined {
     std::vector<std::string> notes;
 };
 
+/// The problem line of a document the game would refuse.
+std::string wrappedRefusal(const std::string& document, const std::string& refusal) {
+    return "the game refuses its app-info document (" + std::to_string(document.size()) +
+           " bytes): " + refusal;
+}
+
 Examined examine(const std::string& file, const CheckOptions& options = {}) {
     Examined result;
     std::string error;
@@ -100,6 +106,12 @@ Examined examine(const std::string& file, const CheckOptions& options = {}) {
     if (!result.catalogue.loaded) {
         result.problems.push_back(
             Problem{0, 0, "the game refuses it: " + result.catalogue.refusal});
+        return result;
+    }
+    // The game takes the catalogue inside an app-info document, which is larger.
+    const std::string document = wrapCatalogue(*text, AppInfoFields());
+    if (const std::string refusal = documentRefusal(document, *text); !refusal.empty()) {
+        result.problems.push_back(Problem{0, 0, wrappedRefusal(document, refusal)});
         return result;
     }
     result.problems = checkCatalogue(result.catalogue.stages, options, &result.notes);
@@ -160,7 +172,12 @@ int wrap(const Arguments& args, std::ostream& out, std::ostream& err) {
     }
     std::string error;
     const std::string text = readCatalogueFile(file, error).value_or("");
-    if (!writeFile(args.files[1], wrapCatalogue(text, args.fields))) {
+    const std::string document = wrapCatalogue(text, args.fields);
+    if (const std::string refusal = documentRefusal(document, text); !refusal.empty()) {
+        out << formatLines(file, {Problem{0, 0, wrappedRefusal(document, refusal)}});
+        return kProblems;
+    }
+    if (!writeFile(args.files[1], document)) {
         err << "velvane-catalogue: cannot write " << args.files[1] << "\n";
         return kUsage;
     }

@@ -5,6 +5,7 @@
 #include "RenderTestSupport.h"
 
 #include "engine/platform/Log.h"
+#include "engine/render/ImageSize.h"
 #include "engine/render/Sprite.h"
 
 namespace render_test {
@@ -89,6 +90,55 @@ TEST_F(TextureCacheTest, AnUnreadablePreloadIsLoggedOnceWhenAskedFor) {
     EXPECT_EQ(cache.get("broken.png"), nullptr);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(log.contains("cannot read image " + assets_.path() + "/broken.png"));
+}
+
+// An image larger than the game draws is refused like an unreadable one, named in the log; one
+// whose header declares it so is refused before a byte of its pixels is decoded.
+TEST_F(TextureCacheTest, ImagesLargerThanTheSideLimitAreRefusedAndNamed) {
+    ASSERT_EQ(engine::maxImageSide(), engine::kMaxImageSide)
+        << "the software renderer has no limit";
+    writeImage("edge.png", engine::kMaxImageSide, 1, kRed);
+    writeImage("wide.png", engine::kMaxImageSide + 1, 1, kRed);
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, engine::kMaxImageSide + 1, 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(IMG_SaveJPG(s, (assets_.path() + "/tall.jpg").c_str(), 90), 0);
+        // A format whose header is not read: refused once decoded.
+        EXPECT_EQ(SDL_SaveBMP(s, (assets_.path() + "/tall.bmp").c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+    // A small PNG whose header says 30000 x 30000 (3.6 GB of pixels); its checksum no longer
+    // matches, so only a refusal from the header names its size.
+    writeImage("huge.png", 2, 2, kRed);
+    std::ifstream in(assets_.path() + "/huge.png", std::ios::binary);
+    std::string huge((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (int i : {16, 20}) {
+        huge[i] = 0, huge[i + 1] = 0, huge[i + 2] = char(30000 >> 8),
+        huge[i + 3] = char(30000 & 0xFF);
+    }
+    writeFile("huge.png", huge);
+
+    TextureCache& cache = TextureCache::getInstance();
+    engine::LogCapture log;
+    EXPECT_NE(cache.get("edge.png"), nullptr);
+    EXPECT_TRUE(log.lines().empty());
+    cache.preload({"huge.png"});
+    cache.finishPreloading();
+    const struct {
+        const char* name;
+        const char* size;
+    } refused[] = {{"wide.png", "8193 x 1"},
+                   {"tall.jpg", "1 x 8193"},
+                   {"tall.bmp", "1 x 8193"},
+                   {"huge.png", "30000 x 30000"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(cache.get(r.name), nullptr);
+        EXPECT_TRUE(log.contains("image too large: " + assets_.path() + "/" + r.name + " (" +
+                                 r.size + " pixels; at most 8192 on a side)"));
+    }
+    EXPECT_EQ(log.lines().size(), 4u);
 }
 
 // Screens ask for images while the worker is still decoding them, in any order, or the cache
