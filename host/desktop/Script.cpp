@@ -24,6 +24,13 @@ bool readPoint(const picojson::value& value, engine::Vec2& out) {
     return true;
 }
 
+/// True when `text` holds a byte below U+0020 or U+007F (DEL).
+bool hasControlCharacter(const std::string& text) {
+    for (const unsigned char c : text)
+        if (c < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
 bool readString(const picojson::value& value, std::string& out) {
     if (!value.is<std::string>() || value.get<std::string>().empty()) return false;
     out = value.get<std::string>();
@@ -104,9 +111,11 @@ bool parseCommand(const picojson::object& object, ScriptCommand& c, std::string&
         c.text = v.get<std::string>();
     } else if (name == "shot") {
         c.kind = Kind::Shot;
-        // The name becomes a file name inside the shots folder: no folders, no hidden files.
+        // The name becomes a file name inside the shots folder: no folders, no hidden files, no
+        // control characters (a NUL would cut the name short, "\n" would split a listing).
         const bool ok = readString(v, c.text) && c.text.find('/') == std::string::npos &&
-                        c.text.find('\\') == std::string::npos && c.text[0] != '.';
+                        c.text.find('\\') == std::string::npos && c.text[0] != '.' &&
+                        !hasControlCharacter(c.text);
         if (!ok) return why = "\"shot\" needs a plain file name", false;
     } else {
         c.kind = name == "background" ? Kind::Background : Kind::Foreground;

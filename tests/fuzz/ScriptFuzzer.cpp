@@ -29,10 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(std::isfinite(command.from.x) && std::isfinite(command.from.y) &&
                         std::isfinite(command.to.x) && std::isfinite(command.to.y),
                     "a point that is not finite");
-        if (command.kind == host::ScriptCommand::Kind::Shot)
+        if (command.kind == host::ScriptCommand::Kind::Shot) {
             fuzz::check(!command.text.empty() && command.text.find('/') == std::string::npos &&
                             command.text[0] != '.',
                         "a shot name that leaves the shots folder");
+            for (const unsigned char c : command.text)
+                fuzz::check(c >= 0x20 && c != 0x7F, "a shot name with a control character");
+        }
         host::describe(command);
     }
     return 0;

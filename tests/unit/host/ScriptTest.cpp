@@ -76,6 +76,9 @@ TEST(ScriptTest, RefusesABadLineNamingItAndWhy) {
         {R"({"host": "confirmMaybe"})", "\"host\" needs"},
         {R"({"shot": "../escape"})", "\"shot\" needs a plain file name"},
         {R"({"shot": ".hidden"})", "\"shot\" needs a plain file name"},
+        {R"({"shot": "cut\u0000here"})", "\"shot\" needs a plain file name"},
+        {R"({"shot": "two\nlines"})", "\"shot\" needs a plain file name"},
+        {R"({"shot": "del\u007f"})", "\"shot\" needs a plain file name"},
         {R"({"background": false})", "\"background\" takes true"},
     };
     for (const auto& c : cases) {
