@@ -230,8 +230,9 @@ struct KeyValueStore::Impl {
 
     int prepareStatements() {
         const std::pair<const char*, sqlite3_stmt**> statements[] = {
+            // A key is in one table only; the large one is not looked at when kv has it.
             {"SELECT value FROM kv WHERE key = ?1 UNION ALL "
-             "SELECT value FROM kv_large WHERE key = ?1",
+             "SELECT value FROM kv_large WHERE key = ?1 LIMIT 1",
              &select},
             {"INSERT INTO kv (key, value) VALUES (?1, ?2) "
              "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
