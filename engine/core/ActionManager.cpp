@@ -13,11 +13,15 @@ struct ActionManager::Impl {
         Action* action; ///< Retained.
         Node* target;   ///< Retained.
         bool removed;
+        bool fresh; ///< Added outside an update, or paused, and not stepped since.
     };
     std::vector<Entry> entries;
     std::vector<Entry> spare; ///< Kept for its buffer: purging allocates nothing.
     int updating = 0;
+    bool stepping = false; ///< Inside update(): what is added now waits for the next one.
     bool anyRemoved = false;
+
+    void step(float dt, bool freshStartNow);
 
     void stopEntry(Entry& e) {
         if (e.removed) return;
@@ -75,7 +79,7 @@ void ActionManager::addAction(Action* action, Node* target) {
         if (e.action == action && !e.removed) return; // already running
     action->retain();
     target->retain();
-    impl_->entries.push_back({action, target, false});
+    impl_->entries.push_back({action, target, false, !impl_->stepping});
     action->startWithTarget(target);
 }
 
@@ -113,17 +117,31 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
 }
 
 void ActionManager::update(float dt) {
-    ++impl_->updating;
-    const std::size_t count = impl_->entries.size(); // actions added now start next frame
+    impl_->step(dt, false);
+}
+
+void ActionManager::stepFrame(float dt) {
+    impl_->step(dt, true);
+}
+
+void ActionManager::Impl::step(float dt, bool freshStartNow) {
+    ++updating;
+    const bool nested = stepping;
+    stepping = true;
+    const std::size_t count = entries.size(); // actions added now start next frame
     for (std::size_t i = 0; i < count; ++i) {
         // Copy: the step may add entries and reallocate the list.
-        Impl::Entry e = impl_->entries[i];
-        if (e.removed || !e.target->isRunning()) continue;
-        e.action->step(dt);
-        if (e.action->isDone()) impl_->stopEntry(impl_->entries[i]);
+        Entry e = entries[i];
+        if (e.removed) continue;
+        // A paused action resumes, like a new one, at the time of the frame its target is back.
+        entries[i].fresh = !e.target->isRunning();
+        if (entries[i].fresh) continue;
+        e.action->step(e.fresh && freshStartNow ? 0.0f : dt);
+        if (e.action->isDone()) stopEntry(entries[i]);
     }
-    --impl_->updating;
-    impl_->purge();
+    stepping = nested;
+    --updating;
+    purge();
 }
 
 } // namespace engine

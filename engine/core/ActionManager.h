@@ -17,8 +17,13 @@ public:
     void removeActionByTag(int tag, Node* target);
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     /// Steps every action of running targets by dt seconds; safe against actions that add or
-    /// remove actions or nodes.
+    /// remove actions or nodes. Actions added during the update wait for the next one.
     void update(float dt);
+    /// One frame of the game: update(dt), except that actions started since the last update
+    /// (by this frame's touches, scene switch or per-frame hooks) started at this frame's time,
+    /// so their first step is 0 s: a 0.5 s delay started by a touch ends 30 frames later.
+    /// Paused actions whose target is back resume the same way.
+    void stepFrame(float dt);
 
     ActionManager();
     ~ActionManager();

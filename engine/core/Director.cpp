@@ -198,7 +198,7 @@ void Director::mainLoop(float dt) {
     if (!animating_) return;
     if (next_) switchToNextScene();
     scheduler_->tick(dt);
-    actions_->update(dt);
+    actions_->stepFrame(dt);
     // A transition's cover fades with time alone, so it draws every frame.
     if (!renderOnDemand_ || Redraw::isPending() || isInTransition()) drawFrame();
     AutoreleasePool::drain();

@@ -56,11 +56,13 @@ TEST_F(AdRhythmTest, FifthResultShowsTheOverlayHalfASecondLaterAndTheTenthNext) 
     EXPECT_EQ(countOf("showRectangle(1, 380.0)"), 0);
     EXPECT_EQ(GameManager::getInstance()->trapAdCounter, 4);
 
-    answerCorrectly(); // the fifth result: four misses and one clear count together
-    stepSeconds(0.4f);
+    // The fifth result: four misses and one clear count together. The press ends in the
+    // frame that press() steps; the overlay comes 0.5 s, 30 frames, after that one.
+    answerCorrectly();
+    step(29);
     EXPECT_TRUE(popups<TrapAd>().empty());
     const std::size_t from = host->calls.size();
-    stepSeconds(0.1f);
+    step(1);
     ASSERT_EQ(popups<TrapAd>().size(), 1u);
     EXPECT_EQ(play()->getChildren().back(), popups<TrapAd>()[0]) << "above the clear overlay";
     // The result's ad would cover the overlay's close button: it steps aside meanwhile.

@@ -2,6 +2,7 @@
 
 #include "engine/core/ActionManager.h"
 #include "engine/core/Actions.h"
+#include "engine/core/Scheduler.h"
 
 namespace coretest {
 namespace {
@@ -126,8 +127,9 @@ TEST_F(ActionTest, ActionsPauseWhileTheNodeIsOffTheStage) {
     node->runAction(MoveTo::create(1.0f, {60, 0}));
     frames(30);
     EXPECT_EQ(node->getPosition(), Vec2(0, 0)) << "never entered: paused";
+    // Its time counts from the frame it enters: that frame and 30 more are 0.5 s.
     scene->addChild(node.get());
-    frames(30);
+    frames(31);
     EXPECT_NEAR(node->getPosition().x, 30, 1e-3f);
     node->removeFromParent(false); // off the stage, no cleanup: paused, not dropped
     frames(30);
@@ -135,6 +137,8 @@ TEST_F(ActionTest, ActionsPauseWhileTheNodeIsOffTheStage) {
     EXPECT_TRUE(node->isRunningAnyAction());
     scene->addChild(node.get());
     frames(30);
+    EXPECT_NEAR(node->getPosition().x, 59, 1e-3f) << "resumed at the frame it came back";
+    frames(1);
     EXPECT_NEAR(node->getPosition().x, 60, 1e-3f);
     EXPECT_FALSE(node->isRunningAnyAction());
 }
@@ -209,7 +213,7 @@ TEST_F(ActionTest, RemoveSelfInASequenceRemovesTheNodeSafely) {
     scene->addChild(node);
     log.clear();
     node->runAction(Sequence::create({DelayTime::create(0.1f), RemoveSelf::create()}));
-    frames(5);
+    frames(6); // the frame that started it, and five more
     EXPECT_EQ(node->getParent(), scene);
     frames(1); // 0.1 s: the delay ends and the removal runs in the same frame
     EXPECT_EQ(log, (Log{"n.exit", "n.cleanup", "n.dtor"}));
@@ -251,6 +255,34 @@ TEST_F(ActionTest, AnimateStoppedHalfwayRestoresTheOriginalImage) {
     node->removeFromParent(); // cleanup stops the animation
     EXPECT_EQ(node->getImagePath(), "orig");
     EXPECT_EQ(Animate::create({}, 0.1f), nullptr);
+}
+
+// In a frame, touches and the scene switch come before the actions are stepped. An action
+// started there starts at that frame's time, so it is not stepped with the frame's whole time;
+// one started by a step (a CallFunc) counts from the next frame on. Either way a 0.5 s delay
+// ends on the 30th frame after the one that started it.
+TEST_F(ActionTest, AFramesActionsCountFromTheFrameThatStartedThem) {
+    Node* node = addNode();
+    int frame = 0, firstEnded = 0, secondEnded = 0, fromHookEnded = 0;
+    node->runAction(Sequence::create(
+        {DelayTime::create(0.5f), CallFunc::create([&] {
+             firstEnded = frame;
+             node->runAction(Sequence::create(
+                 {DelayTime::create(0.5f), CallFunc::create([&] { secondEnded = frame; })}));
+         })}));
+    // A per-frame hook runs in the frame before the actions; what it starts counts from then.
+    bool started = false;
+    director().getScheduler().schedule([&](float) {
+        if (started || frame != 5) return;
+        started = true;
+        node->runAction(Sequence::create(
+            {DelayTime::create(0.5f), CallFunc::create([&] { fromHookEnded = frame; })}));
+    });
+    for (frame = 0; frame <= 70; ++frame)
+        frames(1);
+    EXPECT_EQ(firstEnded, 30);
+    EXPECT_EQ(secondEnded, 60);
+    EXPECT_EQ(fromHookEnded, 35);
 }
 
 TEST_F(ActionTest, DurationsAddUp) {

@@ -62,6 +62,8 @@ TEST_F(DirectorTest, PushKeepsTheSceneBelowAndPopReturnsToIt) {
     EXPECT_EQ(log, (Log{"b.exit", "b.cleanup", "b.dtor", "a.enter", "a.ready"}));
     EXPECT_EQ(director().getRunningScene(), a);
     EXPECT_TRUE(mover->isRunningAnyAction()) << "its actions resume";
+    EXPECT_EQ(mover->getPosition().x, x) << "from the time of the frame it came back";
+    frames(1);
     EXPECT_GT(mover->getPosition().x, x);
 }
 

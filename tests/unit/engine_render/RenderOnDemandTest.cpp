@@ -129,8 +129,9 @@ TEST_F(RenderOnDemandTest, NewTextIsDrawn) {
 
 TEST_F(RenderOnDemandTest, RunningActionsAndLiveParticlesDrawEveryFrameUntilTheyEnd) {
     sprite_->runAction(engine::MoveTo::create(0.1f, Vec2(110, 50)));
-    EXPECT_EQ(drawnOver(6), 6u);
-    EXPECT_EQ(drawnOver(10), 0u) << "the move ended at 6 frames";
+    // The frame that starts it moves nothing yet; the six after it each draw.
+    EXPECT_EQ(drawnOver(7), 6u);
+    EXPECT_EQ(drawnOver(10), 0u) << "the move ended at 6 frames after its start";
     expectPixel({110, 50}, kWhite);
 
     writeImage("dot.png", 4, 4, kRed);
