@@ -84,7 +84,10 @@ void attachTracker(engine::Node* container, Tracking t) {
     engine::TouchListener* listener = engine::TouchListener::create();
     if (!listener) return;
     listener->setSwallowTouches(false); // the scroll view scrolls on the same touch
+    // A row is armed by the touch that began on it and by no other: every touch that begins
+    // disarms first, and a cancelled one disarms too, so its row is never chosen later.
     listener->onTouchBegan = [container, t](engine::Touch* touch) {
+        *t.selectedCell = nullptr;
         if (t.list->isRunningAnyAction()) return true; // a slide is under way
         const Vec2 at = touch->getLocation();
         const Vec2 listAt = t.list->getPosition();
@@ -110,6 +113,7 @@ void attachTracker(engine::Node* container, Tracking t) {
         *t.selectedCell = nullptr;
         t.choose(tag);
     };
+    listener->onTouchCancelled = [t](engine::Touch*) { *t.selectedCell = nullptr; };
     engine::Director::getInstance()->getEventDispatcher().addTouchListener(listener, container);
 }
 

@@ -198,6 +198,73 @@ TEST_F(SelectListTest, TapsOnClosedRowsAndDuringTheSlideDoNothing) {
     EXPECT_EQ(questions()->currentStage, 2);
 }
 
+// A press that is cancelled (the engine cancels touches at every scene switch) chooses
+// nothing, and neither does any later touch: a touch that begins on a closed row, in a gap
+// between rows or outside the list ends wherever it likes without choosing the row.
+TEST_F(SelectListTest, ACancelledPressLeavesNoRowArmed) {
+    storeCatalogue(catalogue({1, 1, 1}));
+    launchToStageSelect();
+    const auto& cells = stages()->cells;
+    const Vec2 open = rowCentre(cells, 0);
+    const Vec2 gap = (open + rowCentre(cells, 1)) * 0.5f;
+    const struct {
+        const char* what;
+        Vec2 next;
+    } cases[] = {
+        {"then a tap on a closed row", rowCentre(cells, 1)},
+        {"then a tap in the gap between rows", gap},
+        {"then a tap outside the list", {320, 20}},
+    };
+    auto& dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host->calls.clear();
+        touchDown(open);
+        step();
+        ASSERT_EQ(stages()->selectedCell, cells[0]);
+        dispatcher.touchCancelled(0);
+        step();
+        EXPECT_EQ(stages()->selectedCell, nullptr);
+        tap(c.next);
+        stepSeconds(0.6f);
+        EXPECT_FALSE(choseStage());
+    }
+    // A second finger that begins on a closed row takes the arming of the first away.
+    host->calls.clear();
+    touchDown(open, 0);
+    step();
+    touchDown(rowCentre(cells, 1), 1);
+    step();
+    touchUp(rowCentre(cells, 1), 1);
+    touchUp(open, 0);
+    stepSeconds(0.6f);
+    EXPECT_FALSE(choseStage());
+    tap(open); // the list still works
+    EXPECT_TRUE(choseStage());
+}
+
+// Rows scrolled under the screen's lower edge of the list are hidden there: a tap below the
+// list, where such a row lies, chooses nothing.
+TEST_F(SelectListTest, ATapOutsideTheListDoesNotChooseARowHiddenThere) {
+    storeCatalogue(catalogue(std::vector<int>(10, 1)));
+    for (int s = 1; s <= 10; ++s)
+        StageManager::setSectionStatus(s, 1, Status::Open);
+    launchToStageSelect();
+    const Vec2 list = stages()->getParent()->convertToWorldSpace(stages()->getPosition());
+    const Vec2 below(list.x, list.y - 435 - 10);
+    const auto& cells = stages()->cells;
+    bool hiddenRowThere = false;
+    for (const engine::Sprite* cell : cells) {
+        const engine::Vec2 local = cell->getParent()->convertToNodeSpace(below);
+        hiddenRowThere = hiddenRowThere || cell->getBoundingBox().containsPoint(local);
+    }
+    ASSERT_TRUE(hiddenRowThere) << "no row lies under the point below the list";
+    host->calls.clear();
+    tap(below);
+    stepSeconds(0.6f);
+    EXPECT_FALSE(choseStage());
+}
+
 TEST_F(SelectListTest, AVerticalDragOfMoreThanOneHundredOnlyScrolls) {
     struct Case {
         Vec2 move;
