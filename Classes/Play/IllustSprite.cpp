@@ -80,14 +80,17 @@ void IllustSprite::onTouchEnded(engine::Touch*) {
     blink->setPosition(marker->getPosition());
     addChild(blink);
     flash = blink;
-    // The last step reaches the illustration through the flash's parent: the flash is the
-    // action's target and is kept alive by it, and while the flash is attached its parent is
-    // this illustration. A flash taken off the illustration has had its actions stopped.
+    // The last step removes this flash, whichever flash is the current one by then (a touch
+    // that began outside the illustration leaves an earlier flash blinking), and clears the
+    // current pointer only if it is this one. It reaches the illustration through the flash's
+    // parent: the flash is the action's target and is kept alive by it, and while the flash is
+    // attached its parent is this illustration. A flash taken off it has had its actions stopped.
     blink->runAction(engine::Sequence::create(
         {engine::FadeIn::create(0.3f), engine::FadeOut::create(0.3f), engine::FadeIn::create(0.3f),
          engine::FadeOut::create(0.3f), engine::CallFunc::create([blink] {
-             if (auto* owner = dynamic_cast<IllustSprite*>(blink->getParent()))
-                 owner->removeFlash();
+             auto* owner = dynamic_cast<IllustSprite*>(blink->getParent());
+             if (owner && owner->flash == blink) owner->flash = nullptr;
+             blink->removeFromParent();
          })}));
 }
 

@@ -134,6 +134,29 @@ TEST_F(IllustSpriteTest, ANewTouchInsideRemovesTheRunningFlashAtOnce) {
     EXPECT_EQ(illust->flash->getPosition(), Vec2(200, 200));
 }
 
+// A touch that begins outside (a button below) leaves the running flash and starts another:
+// each flash leaves when its own blinking ends, and only the newer one is the current one.
+TEST_F(IllustSpriteTest, OverlappingFlashesEachLeaveWhenTheirOwnBlinkingEnds) {
+    tapIllust({100, 100});
+    engine::Sprite* first = illust->flash;
+    ASSERT_NE(first, nullptr);
+    stepSeconds(0.5f);
+    tap(illustToWorld({320, -50}));
+    engine::Sprite* second = illust->flash;
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(illust->getChildrenCount(), 3u) << "the marker and both flashes";
+
+    stepSeconds(0.7f); // the first flash's 1.2 s are over
+    EXPECT_EQ(illust->flash, second);
+    ASSERT_EQ(illust->getChildrenCount(), 2u);
+    EXPECT_EQ(illust->getChildren().back(), second) << "the first flash left, not the second";
+
+    stepSeconds(0.6f); // and the second's
+    EXPECT_EQ(illust->flash, nullptr);
+    EXPECT_EQ(illust->getChildrenCount(), 1u) << "only the marker is left";
+}
+
 TEST_F(IllustSpriteTest, AHeaderButtonPressIsAlsoSeenByTheIllustration) {
     press("image/play/btn_confirmation_off.png");
     EXPECT_EQ(effectCount("tap.mp3"), 2) << "one for closing the first card, one for the button";
