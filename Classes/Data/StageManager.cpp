@@ -17,9 +17,11 @@ constexpr const char* kAssetCatalogue = "Stage.json";
 constexpr float kIllustHeight = 800.0f;
 
 /// Whether a file name from the catalogue stays inside the folder it is looked up in. The
-/// catalogue may come from the network, and these names become file paths.
+/// catalogue may come from the network, and these names become file paths. An empty name
+/// names no file at all (no illustration, no close-up), so it is safe too.
 bool isSafeFileName(const std::string& name) {
-    if (name.empty() || name.front() == '/') return false;
+    if (name.empty()) return true;
+    if (name.front() == '/') return false;
     if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) {
         return false;
     }
@@ -97,6 +99,18 @@ void logStages(const std::vector<StageManager::StageData>& stages) {
         engine::Log::print("%d", stage.stageId);
         engine::Log::print("%s", stage.stageName.c_str());
         engine::Log::print("%s", stage.illust.c_str());
+    }
+    // Images named empty are shown as missing ones are: said here once, not at every showing.
+    for (const StageManager::StageData& stage : stages) {
+        if (stage.illust.empty())
+            engine::Log::print(
+                "Stage catalogue: stage %d has no illustration (\"illust\" is empty)",
+                stage.stageId);
+        for (const StageManager::SectionData& section : stage.sections)
+            if (section.answerImage.empty())
+                engine::Log::print("Stage catalogue: stage %d, question %d has no close-up "
+                                   "(\"answer_image\" is empty)",
+                                   stage.stageId, section.sectionId);
     }
 }
 

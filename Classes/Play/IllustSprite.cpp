@@ -28,6 +28,7 @@ std::string IllustSprite::imagePath(const std::string& imageName) {
 }
 
 std::vector<std::string> IllustSprite::imageNames(const std::string& imageName) {
+    if (imageName.empty()) return {kMarker, kFlash};
     return {imagePath(imageName), kMarker, kFlash};
 }
 

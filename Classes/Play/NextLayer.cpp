@@ -65,7 +65,10 @@ bool NextLayer::init(StageManager::SectionData section) {
     place(panel, heading, p.width / 2, p.height - sizeOf(heading).height / 2 - 110);
 
     // The answer image's height rule is measured from the panel's width.
-    engine::Sprite* image = loadSprite(answerImagePath(section.answerImage));
+    // A question named without a close-up shows none (the catalogue said so once).
+    engine::Sprite* image = section.answerImage.empty()
+                                ? engine::Sprite::create()
+                                : loadSprite(answerImagePath(section.answerImage));
     place(panel, image, p.width / 2, p.width / 2 - sizeOf(image).height / 2 + 20);
 
     engine::Sprite* plate = loadSprite(kKaisetsu);

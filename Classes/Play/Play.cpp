@@ -53,9 +53,11 @@ constexpr int kTrapAdStepTag = 0x7a0;
 /// the play screen leaves the stage the texture cache lets them go, so that memory does not
 /// grow with every stage played. Sprites still showing them keep theirs until they go.
 void forgetStageImages(const StageManager::StageData& stage) {
-    std::vector<std::string> names = {IllustSprite::imagePath(stage.illust)};
+    std::vector<std::string> names;
+    if (!stage.illust.empty()) names.push_back(IllustSprite::imagePath(stage.illust));
     for (const StageManager::SectionData& section : stage.sections)
-        names.push_back(NextLayer::answerImagePath(section.answerImage));
+        if (!section.answerImage.empty())
+            names.push_back(NextLayer::answerImagePath(section.answerImage));
     engine::TextureCache& cache = engine::TextureCache::getInstance();
     cache.dropPreloads(names); // a close-up decoded for a question left unanswered
     for (const std::string& name : names)
@@ -159,13 +161,15 @@ void Play::setIllust(int stage, int section) {
     if (!answerImage.empty())
         engine::TextureCache::getInstance().preload({NextLayer::answerImagePath(answerImage)});
 
-    illustSprite = IllustSprite::create(stageData.illust, currentSectionData());
+    // A stage named without an illustration shows none (the catalogue said so once).
+    if (!stageData.illust.empty())
+        illustSprite = IllustSprite::create(stageData.illust, currentSectionData());
     if (illustSprite) {
         IllustSprite* illust = illustSprite;
         illust->onMarkerShown = [this, illust] {
             setAnswerEnabled(illust->marker && illust->marker->isVisible());
         };
-    } else {
+    } else if (!stageData.illust.empty()) {
         // Without an illustration no marker can be placed, so the answer button stays grey.
         engine::Log::print("illustration image/illust/%s of stage %d could not be loaded",
                            stageData.illust.c_str(), stage);

@@ -145,9 +145,11 @@ private:
             add(s, q, std::move(*problem));
     }
 
-    /// The game's parser has made sure the name is a plain, non-empty file name.
+    /// The game's parser has made sure the name is a plain file name. An empty one the game
+    /// takes as "no image": allowed, but never what a finished catalogue means.
     void checkImage(int s, int q, const std::string& folder, const std::string& name,
                     std::optional<engine::Size> expected) {
+        if (name.empty()) return add(s, q, "names no image in " + folder + " (the name is empty)");
         const std::string path = folder + name;
         const std::optional<engine::Size> size = imageSize(path);
         if (!size) return add(s, q, path + " is missing or does not decode");

@@ -212,17 +212,27 @@ TEST_F(PlayScreenTest, AStagesImagesGoOnceTheScreenLeavesTheStage) {
         texture->release();
 }
 
-TEST_F(PlayScreenTest, MissingIllustrationLeavesAWorkingScreen) {
+// A missing illustration file, or a stage whose catalogue names none (an empty name, logged
+// once when the catalogue is read, not here).
+class MissingIllustrationTest : public PlayScreenTest,
+                                public testing::WithParamInterface<const char*> {};
+
+TEST_P(MissingIllustrationTest, LeavesAWorkingScreen) {
+    const std::string name = GetParam();
     engine::LogCapture log;
     launchToTop();
     auto stages = catalogue();
-    stages[1].illust = "no_such_file.png";
+    stages[1].illust = name;
     StageManager::getInstance()->stages = stages;
     engine::Director::getInstance()->pushScene(Play::createScene(2, 1));
     settle();
     ASSERT_NE(play(), nullptr);
     EXPECT_EQ(play()->illustSprite, nullptr);
-    EXPECT_TRUE(log.contains("image/illust/no_such_file.png"));
+    if (name.empty()) {
+        EXPECT_FALSE(log.contains("image/illust/")) << "no file was looked for";
+    } else {
+        EXPECT_TRUE(log.contains("image/illust/" + name));
+    }
     EXPECT_FALSE(play()->answerButton->isBright());
     EXPECT_EQ(popups<QuestionLayer>().size(), 1u) << "the question still opens";
     closeQuestionCard();
@@ -242,6 +252,30 @@ TEST_F(PlayScreenTest, MissingIllustrationLeavesAWorkingScreen) {
     closeQuestionCard();
     answerCorrectly();
     EXPECT_TRUE(log.contains("正解だよ"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, MissingIllustrationTest, testing::Values("no_such_file.png", ""),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(*info.param ? "MissingFile" : "EmptyName");
+                         });
+
+// A question whose catalogue names no close-up opens its explanation without one, looking for
+// no file.
+TEST_F(PlayScreenTest, AQuestionWithoutACloseUpExplainsWithoutOne) {
+    engine::LogCapture log;
+    launchToTop();
+    auto stages = catalogue();
+    stages[0].sections[1].answerImage = "";
+    StageManager::getInstance()->stages = stages;
+    engine::Director::getInstance()->pushScene(Play::createScene(1, 2));
+    settle();
+    ASSERT_NE(play(), nullptr);
+    closeQuestionCard();
+    answerCorrectly();
+    press("image/result/clear/btn_close_off.png");
+    ASSERT_EQ(popups<NextLayer>().size(), 1u);
+    EXPECT_FALSE(log.contains("image/answer/")) << "no file was looked for";
+    EXPECT_TRUE(press("image/result/clear/btn_next_off.png")) << "the popup works";
 }
 
 // With the stage's images decoded ahead (as its question list does), the play screen and every

@@ -95,7 +95,9 @@ TEST_F(CheckCommand, EachBrokenCatalogueGivesItsOneLine) {
         {"close-up missing", [](V& c) { set(question(c, 0), "answer_image", str("none.png")); },
          "stage 1 question 1: image/answer/none.png is missing or does not decode"},
         {"close-up named empty", [](V& c) { set(question(c, 1), "answer_image", str("")); },
-         "the game refuses it: stage #1, question #2: \"answer_image\" is not a plain file name"},
+         "stage 1 question 2: names no image in image/answer/ (the name is empty)"},
+        {"illustration named empty", [](V& c) { set(stage(c), "illust", str("")); },
+         "stage 1: names no image in image/illust/ (the name is empty)"},
 
         // Rectangles, judged with the game's answer rule.
         {"off the right edge", [](V& c) { set(question(c, 1), "answer_x", num(600)); },

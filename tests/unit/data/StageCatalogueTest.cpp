@@ -55,6 +55,28 @@ TEST_F(StageCatalogueTest, LogsAnswersThenIdNameAndIllustrationOfEachStage) {
     EXPECT_EQ(log.lines(), expected);
 }
 
+// An empty name cannot leave its folder: it names no image. The stage has no illustration or
+// the question no close-up, each said once in the log, and the catalogue is used.
+TEST_F(StageCatalogueTest, AnEmptyFileNameMeansNoImageAndIsLoggedOnce) {
+    picojson::object noCloseUp = question(2);
+    noCloseUp["answer_image"] = picojson::value(std::string());
+    picojson::object noIllust = stage(1, {question(1), noCloseUp}, "First");
+    noIllust["illust"] = picojson::value(std::string());
+    receive(text({noIllust, stage(2, questions(1), "Second")}));
+    engine::LogCapture log;
+    const auto stages = loadStages();
+    ASSERT_EQ(stages->stages.size(), 2u);
+    EXPECT_EQ(stages->getStageData(1).illust, "");
+    EXPECT_EQ(stages->getStageData(1).getSectionData(1).answerImage, "answer.png");
+    EXPECT_EQ(stages->getStageData(1).getSectionData(2).answerImage, "");
+    EXPECT_EQ(store().getString("StageJson"), text({noIllust, stage(2, questions(1), "Second")}));
+    EXPECT_EQ(linesStartingWith(log, "Stage catalogue: stage 1 has no illustration"), 1);
+    EXPECT_EQ(linesStartingWith(log, "Stage catalogue: stage 1, question 2 has no close-up"), 1);
+    EXPECT_EQ(linesStartingWith(log, "Stage catalogue: stage 2"), 0);
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find("refused"), line.npos) << line;
+}
+
 struct Accepted {
     const char* name;
     std::string text;
@@ -219,7 +241,6 @@ std::vector<Refused> refusedCatalogues() {
     }
     // File names that could leave their folder.
     const std::vector<std::string> badNames = {
-        "",
         "/etc/passwd",
         "..",
         "../x.png",
