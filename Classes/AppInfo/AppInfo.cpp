@@ -4,6 +4,7 @@
 #include "Data/SafeJson.h"
 #include "engine/core/Director.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/HttpRules.h"
 #include "engine/platform/Log.h"
 
 #include <utility>
@@ -36,11 +37,20 @@ void AppInfo::initialize(std::string appId, std::function<void()> callback) {
         if (callback) callback();
     };
     const std::string url = documentUrl(appId);
+    std::string refused;
     if (url.empty()) {
-        // No server configured: the fetch fails, on the main thread like any other ending.
-        engine::Director::getInstance()->getScheduler().performInMainThread([finish] {
+        refused = "no app-info server is configured";
+    } else if (!engine::http::isSecureOrLoopback(url)) {
+        // The document can replace the catalogue: it comes over TLS, or from this machine.
+        refused = "not fetched: the app-info server must be reached over HTTPS (or on this "
+                  "machine): " +
+                  serverBase_;
+    }
+    if (!refused.empty()) {
+        // The fetch fails, on the main thread like any other ending.
+        engine::Director::getInstance()->getScheduler().performInMainThread([finish, refused] {
             engine::HttpResponse failed;
-            failed.error = "no app-info server is configured";
+            failed.error = refused;
             finish(failed);
         });
         return;
@@ -58,7 +68,13 @@ void AppInfo::onHttpRequestCompleted(const engine::HttpResponse& response) {
         if (!response.error.empty()) engine::Log::print("AppInfo: %s", response.error.c_str());
         return;
     }
-    // Any completed exchange counts as received, whatever its status: the body decides.
+    // A response that is not a success carries no document, whatever its body holds: an
+    // error page that happens to parse must not replace the catalogue for every later run.
+    if (!engine::http::isSuccessStatus(response.status)) {
+        engine::Log::print("request failed");
+        engine::Log::print("AppInfo: HTTP status %ld", response.status);
+        return;
+    }
     picojson::value root;
     std::string error;
     if (!SafeJson::parse(response.body, root, error)) {

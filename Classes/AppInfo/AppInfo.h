@@ -26,6 +26,8 @@ public:
 
     /// Starts fetching "<server base>app_master/<appId>.json" and returns at once. `callback`
     /// runs exactly once, on the main thread, when the fetch has ended (received or failed).
+    /// A base that is neither HTTPS nor on this machine (loopback) is not asked: the fetch
+    /// fails. A response with a status other than 2xx is a failed fetch too.
     void initialize(std::string appId, std::function<void()> callback);
     /// Always false; kept for callers that ask.
     bool inReview() const;
@@ -37,8 +39,9 @@ public:
     /// The document's address for `appId` under the server base ("" when there is no base).
     std::string documentUrl(const std::string& appId) const;
 
-    /// Takes a finished exchange: keeps the document when it is a JSON object with string
-    /// "isReview" and "version", else logs why and leaves every member as it was.
+    /// Takes a finished exchange: keeps the document when the status is 2xx and the body a
+    /// JSON object with string "isReview" and "version", else logs why and leaves every member
+    /// as it was ("request failed" when nothing, or no success, was received).
     void onHttpRequestCompleted(const engine::HttpResponse& response);
 
     AppInfo();

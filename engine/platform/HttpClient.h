@@ -27,6 +27,10 @@ struct HttpOptions {
     /// A transfer that moves less than 1 byte/s for this long is abandoned (counted in whole
     /// seconds, at least one).
     std::chrono::milliseconds readTimeout{60000};
+    /// Once connected, the whole response, headers and body, must have arrived within this:
+    /// with the time to connect, no fetch lasts longer than 90 s, however slowly a server
+    /// drips its bytes.
+    std::chrono::milliseconds transferTimeout{60000};
     std::size_t maxBodyBytes = 8u << 20;
     /// Certificate authorities to trust instead of the system's store (PEM file); empty: system.
     /// Certificates are always verified, host name included.

@@ -1,5 +1,7 @@
 #include "engine/platform/HttpTransfer.h"
 
+#include "engine/platform/HttpRules.h"
+
 #include <curl/curl.h>
 
 #include <chrono>
@@ -12,62 +14,39 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Transfer {
+    explicit Transfer(const HttpOptions& options) : watch(options) {}
     std::string body;
-    std::size_t cap = 0;
-    bool overCap = false;
+    TransferWatch watch;
     const std::atomic<bool>* cancel = nullptr;
     CURL* curl = nullptr;
-    /// Longest silence allowed once connected.
-    std::chrono::milliseconds readTimeout{0};
-    bool connected = false;
-    curl_off_t received = 0; ///< body bytes at the last progress call
-    Clock::time_point heard; ///< when the connection was made or the last bytes came
-    bool silentTooLong = false;
 };
 
 // The size cap is counted here: libcurl's own file-size limit does not stop a chunked body.
 std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) {
     Transfer& transfer = *static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
-    if (bytes > transfer.cap - transfer.body.size()) {
-        transfer.overCap = true;
-        return CURL_WRITEFUNC_ERROR;
-    }
+    if (!transfer.watch.fits(transfer.body.size() + bytes)) return CURL_WRITEFUNC_ERROR;
     transfer.body.append(data, bytes);
     return bytes;
 }
 
 // libcurl's low-speed limit averages over a window of several seconds: a body that stops
-// after a few bytes went on for five to six seconds more than the limit. The read time-out is
-// counted here instead, from the connection or the last bytes, on the progress calls libcurl
-// makes at least once a second.
+// after a few bytes went on for five to six seconds more than the limit, and it says nothing
+// of a body that keeps dripping. The watch counts both time-outs instead, from the connection,
+// on the progress calls libcurl makes at least once a second.
 int onProgress(void* user, curl_off_t, curl_off_t receivedNow, curl_off_t, curl_off_t) {
     Transfer& transfer = *static_cast<Transfer*>(user);
     if (transfer.cancel->load()) return 1;
     const Clock::time_point now = Clock::now();
-    if (!transfer.connected) {
+    if (!transfer.watch.isConnected()) {
         curl_off_t connectedAfter = 0;
         if (curl_easy_getinfo(transfer.curl, CURLINFO_CONNECT_TIME_T, &connectedAfter) !=
                 CURLE_OK ||
             connectedAfter <= 0)
             return 0; // still connecting: the connect time-out applies
-        transfer.connected = true;
-        transfer.heard = now;
+        transfer.watch.connected(now);
     }
-    if (receivedNow != transfer.received) {
-        transfer.received = receivedNow;
-        transfer.heard = now;
-        return 0;
-    }
-    if (now - transfer.heard < transfer.readTimeout) return 0;
-    transfer.silentTooLong = true;
-    return 1;
-}
-
-/// Whole seconds for the low-speed window (libcurl counts it in seconds), at least one.
-long wholeSeconds(std::chrono::milliseconds duration) {
-    const long long ms = duration.count();
-    return ms <= 1000 ? 1L : static_cast<long>((ms + 999) / 1000);
+    return transfer.watch.inTime(static_cast<std::size_t>(receivedNow), now) ? 0 : 1;
 }
 
 HttpResponse failure(std::string why) {
@@ -95,11 +74,9 @@ HttpResponse fetch(const std::string& url, const HttpOptions& options,
     if (!curl) return failure("the HTTP library could not start a transfer");
     CURL* c = curl.get();
 
-    Transfer transfer;
-    transfer.cap = options.maxBodyBytes;
+    Transfer transfer(options);
     transfer.cancel = &cancel;
     transfer.curl = c;
-    transfer.readTimeout = std::chrono::milliseconds(wholeSeconds(options.readTimeout) * 1000);
     char errorText[CURL_ERROR_SIZE] = {};
 
     CURLcode set = CURLE_OK;
@@ -114,7 +91,11 @@ HttpResponse fetch(const std::string& url, const HttpOptions& options,
     option(CURLOPT_NOSIGNAL, 1L);
     option(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
     option(CURLOPT_LOW_SPEED_LIMIT, 1L);
-    option(CURLOPT_LOW_SPEED_TIME, wholeSeconds(options.readTimeout));
+    option(CURLOPT_LOW_SPEED_TIME, static_cast<long>(readTimeoutSeconds(options).count()));
+    // A backstop for the watch, should progress calls ever stop coming: the connect time,
+    // the transfer time and two seconds more, so that the watch's own words win.
+    option(CURLOPT_TIMEOUT_MS,
+           static_cast<long>((options.connectTimeout + options.transferTimeout).count() + 2000));
     // Refuses an announced Content-Length over the cap before any of the body is read.
     option(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
     option(CURLOPT_SSL_VERIFYPEER, 1L);
@@ -136,12 +117,10 @@ HttpResponse fetch(const std::string& url, const HttpOptions& options,
 
     const CURLcode result = curl_easy_perform(c);
     if (result != CURLE_OK) {
-        if (transfer.overCap || result == CURLE_FILESIZE_EXCEEDED)
+        if (!transfer.watch.why().empty()) return failure(transfer.watch.why());
+        if (result == CURLE_FILESIZE_EXCEEDED)
             return failure("response larger than " + std::to_string(options.maxBodyBytes) +
                            " bytes");
-        if (result == CURLE_ABORTED_BY_CALLBACK && transfer.silentTooLong)
-            return failure("too slow: nothing received for " +
-                           std::to_string(transfer.readTimeout.count() / 1000) + " s");
         if (result == CURLE_ABORTED_BY_CALLBACK) return failure("cancelled");
         return failure(errorText[0] ? errorText : curl_easy_strerror(result));
     }

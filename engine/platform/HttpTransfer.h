@@ -1,6 +1,7 @@
 // One blocking HTTP GET with libcurl, as the HttpClient's worker threads run it: TLS verified,
-// no redirects, no signals, a connect time-out, a read time-out as a low-speed limit, and a
-// body cap counted as the bytes arrive. Engine-internal; the game uses HttpClient.
+// no redirects, no signals, a connect time-out, and the read time-out, transfer time-out and
+// body cap of HttpRules' watch, counted as the bytes arrive. Engine-internal; the game uses
+// HttpClient.
 #pragma once
 
 #include "engine/platform/HttpClient.h"

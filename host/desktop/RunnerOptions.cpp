@@ -56,6 +56,9 @@ std::string runnerUsage() {
            "  --ca-file FILE        trust this certificate authority (PEM) for the app info\n"
            "  --http-read-timeout S abandon a download after S seconds without data (1-3600,\n"
            "                        default 60)\n"
+           "  --http-transfer-timeout S\n"
+           "                        abandon a download S seconds after connecting, however\n"
+           "                        it trickles (1-3600, default 60)\n"
            "  --help                this text\n";
 }
 
@@ -79,9 +82,18 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
             out.help = true;
             continue;
         }
-        static const char* const kWithValue[] = {
-            "--frame", "--data-dir", "--assets", "--app-info-base", "--script",           "--trace",
-            "--shots", "--seed",     "--frames", "--ca-file",       "--http-read-timeout"};
+        static const char* const kWithValue[] = {"--frame",
+                                                 "--data-dir",
+                                                 "--assets",
+                                                 "--app-info-base",
+                                                 "--script",
+                                                 "--trace",
+                                                 "--shots",
+                                                 "--seed",
+                                                 "--frames",
+                                                 "--ca-file",
+                                                 "--http-read-timeout",
+                                                 "--http-transfer-timeout"};
         bool known = false;
         for (const char* name : kWithValue)
             known = known || flag == name;
@@ -111,6 +123,10 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
             int seconds = 0;
             ok = parseNumber(value, seconds) && seconds >= 1 && seconds <= 3600;
             if (ok) out.httpReadTimeout = seconds;
+        } else if (flag == "--http-transfer-timeout") {
+            int seconds = 0;
+            ok = parseNumber(value, seconds) && seconds >= 1 && seconds <= 3600;
+            if (ok) out.httpTransferTimeout = seconds;
         } else if (flag == "--app-info-base") {
             out.appInfoBase = value;
         } else if (value.empty()) {

@@ -2,7 +2,8 @@
 //   velvane [--headless] [--realtime] [--frame WxH] [--data-dir DIR] [--assets DIR]
 //   [--app-info-base URL]
 //           [--script FILE] [--trace FILE] [--shots DIR] [--seed N] [--frames N]
-//           [--ca-file FILE] [--http-read-timeout SECONDS] [--help]
+//           [--ca-file FILE] [--http-read-timeout SECONDS] [--http-transfer-timeout SECONDS]
+//           [--help]
 #pragma once
 
 #include "engine/core/Math.h"
@@ -34,6 +35,8 @@ struct RunnerOptions {
     /// Seconds without a byte after which a download is abandoned; unset: the HTTP client's
     /// default (60). Tests of stalling servers shorten it.
     std::optional<int> httpReadTimeout;
+    /// Seconds a connected app-info download may take in all; unset: the HTTP client's default.
+    std::optional<int> httpTransferTimeout;
 };
 
 /// Parses argv; false with `error` set for an unknown flag, a missing or bad value.

@@ -156,6 +156,8 @@ int main(int argc, char** argv) {
     engine::HttpOptions http = engine::HttpClient::getInstance().getOptions();
     http.caFile = options.caFile;
     if (options.httpReadTimeout) http.readTimeout = std::chrono::seconds(*options.httpReadTimeout);
+    if (options.httpTransferTimeout)
+        http.transferTimeout = std::chrono::seconds(*options.httpTransferTimeout);
     engine::HttpClient::getInstance().setOptions(http);
     if (options.appInfoBase) Singleton<AppInfo>::getInstance()->setServerBase(*options.appInfoBase);
 

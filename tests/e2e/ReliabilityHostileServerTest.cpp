@@ -115,6 +115,26 @@ const HostileCase kCases[] = {
      [](const fs::path&) {
          return std::vector<std::string>{"--http-read-timeout", std::to_string(kReadTimeout)};
      }},
+    {"dripping_body", false,
+     [](const auto& stopping, const auto&) {
+         return http([stopping](const httplib::Request&, httplib::Response& res) {
+             res.set_chunked_content_provider(
+                 "application/json", [stopping](std::size_t, httplib::DataSink& sink) {
+                     // Never silent for a whole second, never done: only the game's time-out
+                     // for the whole transfer ends it.
+                     while (!stopping()) {
+                         if (!sink.write(" ", 1)) return false;
+                         std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                     }
+                     return false;
+                 });
+         });
+     },
+     "the response took longer than 2 s", "",
+     [](const fs::path&) {
+         return std::vector<std::string>{"--http-read-timeout", std::to_string(kReadTimeout),
+                                         "--http-transfer-timeout", "2"};
+     }},
     {"error_500_with_json", true,
      [](const auto&, const auto&) {
          return http([](const httplib::Request&, httplib::Response& res) {
@@ -123,7 +143,16 @@ const HostileCase kCases[] = {
                              "application/json");
          });
      },
-     "app-info document not used", "", nullptr},
+     "HTTP status 500", "", nullptr},
+    {"error_404_with_a_valid_document", true,
+     [](const auto&, const auto&) {
+         return http([](const httplib::Request&, httplib::Response& res) {
+             res.status = 404;
+             res.set_content(documentWith(smallCatalogue("誤りのページのステージ")),
+                             "application/json");
+         });
+     },
+     "HTTP status 404", "誤りのページのステージ", nullptr},
     {"redirect_to_another_host", false,
      [](const auto&, const fs::path& folder) {
          // The other host is a second loopback address with a catalogue of its own.
@@ -136,7 +165,7 @@ const HostileCase kCases[] = {
          served.otherHost = other;
          return served;
      },
-     "app-info document not used", "よそのステージ", nullptr},
+     "HTTP status 302", "よそのステージ", nullptr},
     {"illust_outside_its_folder", true,
      [](const auto&, const auto&) {
          return http([](const httplib::Request&, httplib::Response& res) {

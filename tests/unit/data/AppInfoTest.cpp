@@ -179,34 +179,61 @@ TEST_F(AppInfoTest, DataThatIsNotAStringIsDropped) {
 }
 
 TEST_F(AppInfoTest, FailuresLeaveTheMembersAndStillCallBackOnce) {
+    const std::string validDocument =
+        R"({"isReview":"0","version":"9.9.9","data":")" + std::string("[]") + R"("})";
     struct Case {
         const char* name;
         std::function<std::string()> arrange; ///< returns the server base
-        const char* logged;                   ///< a line that must be in the log
+        std::vector<std::string> logged;      ///< lines that must each be in the log once
     };
     const std::vector<Case> cases = {
+        // A failed response is a failed fetch, whatever its body holds.
+        {"404 with a valid document",
+         [&] {
+             server_.serve(404, validDocument);
+             return server_.base("/");
+         },
+         {"request failed", "AppInfo: HTTP status 404"}},
+        {"500 with a valid document",
+         [&] {
+             server_.serve(500, validDocument);
+             return server_.base("/");
+         },
+         {"request failed", "AppInfo: HTTP status 500"}},
+        {"302 to a valid document",
+         [&] {
+             server_.serve(302, validDocument);
+             return server_.base("/");
+         },
+         {"request failed", "AppInfo: HTTP status 302"}},
         {"404 with an HTML body",
          [&] {
              server_.serve(404, "<html><body>Not Found</body></html>", "text/html");
              return server_.base("/");
          },
-         "AppInfo::onHttpRequestCompleted: app-info document not used: the body is not JSON"},
-        {"500 with an empty body",
+         {"request failed"}},
+        {"200 with an HTML body",
          [&] {
-             server_.serve(500, "");
+             server_.serve(200, "<html><body>Hello</body></html>", "text/html");
              return server_.base("/");
          },
-         "AppInfo::onHttpRequestCompleted: app-info document not used: the body is not JSON"},
+         {"AppInfo::onHttpRequestCompleted: app-info document not used: the body is not JSON"}},
         {"a document without a version",
          [&] {
              server_.serve(200, R"({"isReview":"1"})");
              return server_.base("/");
          },
-         "AppInfo::onHttpRequestCompleted: app-info document not used: \"version\" is missing "
-         "or not a string"},
+         {"AppInfo::onHttpRequestCompleted: app-info document not used: \"version\" is missing "
+          "or not a string"}},
         {"refused connection",
-         [] { return "http://127.0.0.1:" + std::to_string(closedPort()) + "/"; }, "request failed"},
-        {"no server configured", [] { return std::string(); }, "request failed"},
+         [] { return "http://127.0.0.1:" + std::to_string(closedPort()) + "/"; },
+         {"request failed"}},
+        {"no server configured", [] { return std::string(); }, {"request failed"}},
+        // Plain HTTP only to this machine: elsewhere it is not even asked.
+        {"plain HTTP to another machine",
+         [] { return std::string("http://example.invalid/"); },
+         {"request failed", "AppInfo: not fetched: the app-info server must be reached over "
+                            "HTTPS (or on this machine): http://example.invalid/"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,8 +246,10 @@ TEST_F(AppInfoTest, FailuresLeaveTheMembersAndStillCallBackOnce) {
         EXPECT_EQ(info->version, "1.0.0");
         EXPECT_TRUE(info->appInfo.empty());
         EXPECT_FALSE(info->inReview());
-        EXPECT_EQ(linesStartingWith(log, c.logged), 1);
+        for (const std::string& line : c.logged)
+            EXPECT_EQ(linesStartingWith(log, line), 1) << line;
     }
+    EXPECT_EQ(server_.paths().size(), 6u) << "every case with this server asked it once";
 }
 
 } // namespace

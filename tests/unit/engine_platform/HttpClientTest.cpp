@@ -88,6 +88,8 @@ TEST_F(HttpClientTest, ExchangesEndAsTheyShouldAndHandlersRunOnTheMainThread) {
         {"refused connection", "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/", "",
          false, 0, 0, "connect"},
         {"stalled server", http("/stall"), "", false, 0, 0, "too slow"},
+        // Never silent for the read time-out, yet cut at the transfer time-out.
+        {"dripping server", http("/drip"), "", false, 0, 0, "took longer than 3 s"},
         {"over-cap chunked body", http("/huge"), "", false, 0, 0, "larger than 8388608 bytes"},
         // Refused from the header: waiting for the body would end in the read time-out.
         {"over-cap Content-Length", http("/long"), "", false, 0, 0, "larger than 8388608 bytes"},
@@ -113,6 +115,7 @@ TEST_F(HttpClientTest, ExchangesEndAsTheyShouldAndHandlersRunOnTheMainThread) {
         HttpOptions options;
         options.connectTimeout = std::chrono::seconds(5);
         options.readTimeout = std::chrono::seconds(1);
+        options.transferTimeout = std::chrono::seconds(3);
         options.caFile = cases[i].caFile;
         client.setOptions(options);
         client.get(cases[i].url, [&outcomes, i, mainThread](const HttpResponse& response) {
@@ -172,4 +175,12 @@ TEST_F(HttpClientTest, OptionsAreTakenWhenTheRequestStarts) {
     EXPECT_FALSE(first.completed);
     EXPECT_EQ(first.body, "");
     EXPECT_EQ(second.body, "hello");
+}
+
+TEST(HttpOptionsTest, ByDefaultThirtySecondsToConnectSixtyOfSilenceAndSixtyForTheResponse) {
+    const HttpOptions& options = HttpClient::getInstance().getOptions();
+    EXPECT_EQ(options.connectTimeout, std::chrono::seconds(30));
+    EXPECT_EQ(options.readTimeout, std::chrono::seconds(60));
+    EXPECT_EQ(options.transferTimeout, std::chrono::seconds(60));
+    EXPECT_EQ(options.maxBodyBytes, 8u << 20);
 }

@@ -102,6 +102,16 @@ void LoopbackServers::addRoutes(httplib::Server& server) {
         res.set_chunked_content_provider(
             "text/plain", [=](std::size_t, httplib::DataSink& sink) { return silence(sink, "s"); });
     });
+    server.Get("/drip", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider(
+            "text/plain", [this](std::size_t, httplib::DataSink& sink) {
+                while (!stopping_) {
+                    if (!sink.write("d", 1)) return false;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+                return false;
+            });
+    });
     server.Get("/truncated", [](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(1000, "text/plain",
                                  [](std::size_t, std::size_t, httplib::DataSink& sink) {

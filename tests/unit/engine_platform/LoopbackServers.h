@@ -10,6 +10,7 @@
 //   /long        200, Content-Length kCap + 1, then 16 bytes and silence
 //   /stall       200, chunked, one byte and then silence
 //   /truncated   200, Content-Length 1000, 100 bytes and the connection closes
+//   /drip        200, chunked, one byte every 100 ms without end
 // anything else is 404. Silent routes end when the servers stop.
 #pragma once
 

@@ -39,7 +39,9 @@ TEST(RunnerOptionsTest, ReadsEveryFlag) {
                                           "--ca-file",
                                           "ca.pem",
                                           "--http-read-timeout",
-                                          "2"},
+                                          "2",
+                                          "--http-transfer-timeout",
+                                          "3"},
                                          o, error, noEnvironment))
         << error;
     EXPECT_TRUE(o.headless);
@@ -56,6 +58,7 @@ TEST(RunnerOptionsTest, ReadsEveryFlag) {
     EXPECT_EQ(o.frames, 600u);
     EXPECT_EQ(o.caFile, "ca.pem");
     EXPECT_EQ(o.httpReadTimeout, 2);
+    EXPECT_EQ(o.httpTransferTimeout, 3);
     EXPECT_FALSE(o.help);
 }
 
@@ -83,6 +86,7 @@ TEST(RunnerOptionsTest, DefaultsAndTheDataFolderFromTheEnvironment) {
         EXPECT_FALSE(o.appInfoBase) << "unset: the build setting";
         EXPECT_EQ(o.assets, "assets");
         EXPECT_FALSE(o.httpReadTimeout) << "unset: the HTTP client's default";
+        EXPECT_FALSE(o.httpTransferTimeout) << "unset: the HTTP client's default";
     }
     RunnerOptions o;
     std::string error;
@@ -110,6 +114,8 @@ TEST(RunnerOptionsTest, RefusesUnknownFlagsAndBadValues) {
         {{"--script", ""}, "bad value for --script"},
         {{"--http-read-timeout", "0"}, "bad value for --http-read-timeout"},
         {{"--http-read-timeout", "1.5"}, "bad value for --http-read-timeout"},
+        {{"--http-transfer-timeout", "0"}, "bad value for --http-transfer-timeout"},
+        {{"--http-transfer-timeout", "3601"}, "bad value for --http-transfer-timeout"},
     };
     for (const auto& c : cases) {
         RunnerOptions o;
