@@ -32,6 +32,13 @@ TEST(Launch, FreshInstallOfflineUnlocksTheFirstQuestionAndReachesTheTitle) {
     EXPECT_EQ(store.count("FirstBoot") ? store.at("FirstBoot") : "", "0");
     EXPECT_EQ(store.count("StageJson"), 0u);
     EXPECT_GT(std::filesystem::file_size(game.shot("top")), 1000u);
+    // The question is opened before the first-run flag is cleared: a kill between the two
+    // writes leaves a store that opens it again, never one with no question open for good.
+    const long opened = game.find("store.set", "StageStatus1-1");
+    const long cleared = game.find("store.set", "FirstBoot");
+    ASSERT_GE(opened, 0) << "the first question was never opened";
+    ASSERT_GE(cleared, 0) << "the first-run flag was never cleared";
+    EXPECT_LT(opened, cleared);
 }
 
 // Headless game time does not run ahead of the fetch: a server that takes longer to answer
