@@ -162,13 +162,15 @@ TEST_F(StageSelectTest, SlidesTakeHalfASecond) {
     EXPECT_EQ(select->stageLayer->getPosition(), Vec2(-320, 535));
 }
 
+// Stage 2, question 3: ids that differ, so that the pair cannot be handed on swapped.
 TEST_F(StageSelectTest, ChoosingAQuestionPushesPlayWithTheTap) {
     StageManager::setSectionStatus(2, 1, Status::Clear);
-    StageManager::setSectionStatus(2, 2, Status::Open);
+    StageManager::setSectionStatus(2, 2, Status::Clear);
+    StageManager::setSectionStatus(2, 3, Status::Open);
     launchToStageSelect();
     chooseStage(1);
     audio->clear();
-    tap(rowCentre(stageSelect()->sectionLayer->cells, 1));
+    tap(rowCentre(stageSelect()->sectionLayer->cells, 2));
     ASSERT_FALSE(audio->calls().empty());
     EXPECT_EQ(audio->calls()[0].name, "playEffect");
     EXPECT_TRUE(engine::Director::getInstance()->isInTransition());
@@ -179,7 +181,33 @@ TEST_F(StageSelectTest, ChoosingAQuestionPushesPlayWithTheTap) {
     auto* play = dynamic_cast<Play*>(scene()->getChildren()[0]);
     ASSERT_NE(play, nullptr);
     EXPECT_EQ(play->stageData.stageId, 2);
-    EXPECT_EQ(play->currentSection, 2);
+    EXPECT_EQ(play->currentSection, 3);
+}
+
+// The back button and a stage row sound the tap, before they act: the screen name each action
+// sends comes after its sound.
+TEST_F(StageSelectTest, BackAndChoosingAStageSoundTheTapBeforeActing) {
+    launchToStageSelect();
+    const auto taps = [this] {
+        int count = 0;
+        for (const auto& call : audio->calls())
+            count += call.name == "playEffect" && !call.args.empty() && call.args[0] == "tap.mp3";
+        return count;
+    };
+    std::vector<std::pair<std::string, int>> sent; // screen name, taps heard by then
+    host->define("sendScreen", "(Ljava/lang/String;)V",
+                 [&](const std::vector<engine::HostArg>& args) {
+                     sent.emplace_back(std::get<std::string>(args.at(0)), taps());
+                 });
+    const int before = taps();
+    chooseStage(0);
+    back();                                             // from the question list: slides back
+    ASSERT_TRUE(press("image/stage/btn_back_off.png")); // from the stage list: leaves
+    settle();
+    EXPECT_EQ(taps(), before + 3);
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], std::make_pair(std::string("質問選択"), before + 1));
+    EXPECT_EQ(sent[1], std::make_pair(std::string("ステージ選択"), before + 2));
 }
 
 TEST_F(StageSelectTest, TheNativeAdNodeIsKeptAndShownAgainByTheNextScreen) {

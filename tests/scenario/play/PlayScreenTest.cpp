@@ -11,6 +11,7 @@
 #include "Play/NextLayer.h"
 #include "Play/QuestionLayer.h"
 #include "Play/RetryLayer.h"
+#include "Play/TapButton.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Button.h"
@@ -82,6 +83,32 @@ TEST_F(PlayScreenTest, LayoutFollowsTheImagesSizes) {
     EXPECT_EQ(popups<QuestionLayer>()[0]->getPosition(),
               Vec2(screen->getContentSize().width / 2, screen->getContentSize().height / 2));
     shot("question-card");
+}
+
+// The buttons of the play screen and its popups are tap buttons: on release the tap sound
+// plays first, then the action runs; a press dragged off plays nothing.
+TEST_F(PlayScreenTest, ATapButtonSoundsBeforeItActs) {
+    enterPlay(1, 2);
+    closeQuestionCard();
+    std::vector<int> heardWhenActing;
+    engine::Button* button =
+        createTapButton("image/play/btn_hint_off.png", "image/play/btn_hint_on.png",
+                        [&] { heardWhenActing.push_back(effectCount("tap.mp3")); });
+    ASSERT_NE(button, nullptr);
+    button->setPosition(320, 300);
+    removePopups();
+    play()->addChild(button, 100);
+    const int before = effectCount("tap.mp3");
+    const engine::Vec2 centre = button->convertToWorldSpace(
+        {button->getContentSize().width / 2, button->getContentSize().height / 2});
+    touchDown(centre);
+    step();
+    touchMove(centre + engine::Vec2(0, 400));
+    touchUp(centre + engine::Vec2(0, 400));
+    step();
+    EXPECT_EQ(effectCount("tap.mp3"), before) << "released off the button";
+    tap(centre);
+    EXPECT_EQ(heardWhenActing, (std::vector<int>{before + 1}));
 }
 
 TEST_F(PlayScreenTest, ScreenNameIsSentForEveryQuestionShown) {

@@ -19,7 +19,8 @@ TEST_F(TrapAdTest, RequestsTheAdAt380DesignUnitsInFramePixels) {
     host->define("showRectangle", "(IF)V", [&](const std::vector<engine::HostArg>& args) {
         offsets.push_back(std::get<float>(args.at(1)));
     });
-    const float heights[] = {1136, 1920, 2048};
+    // Division first: at 1280 pixels (and 1600) that rounds otherwise than height × 380 / 1136.
+    const float heights[] = {1136, 1920, 2048, 1280, 1600};
     for (float height : heights) {
         engine::Director::getInstance()->getView().setFrameSize({height * 9 / 16, height});
         ASSERT_NE(TrapAd::create(), nullptr);
@@ -27,6 +28,8 @@ TEST_F(TrapAdTest, RequestsTheAdAt380DesignUnitsInFramePixels) {
         EXPECT_EQ(offsets.back(), height / 1136.0f * 380.0f) << height;
     }
     EXPECT_NEAR(offsets[1], 642.25f, 0.01f);
+    EXPECT_EQ(offsets[3], 428.169037f);
+    EXPECT_NE(offsets[3], 1280.0f * 380.0f / 1136.0f) << "the other order";
 }
 
 TEST_F(TrapAdTest, CloseOnReleaseOnlyRunsTheCallbackAndRemovesTheOverlay) {
