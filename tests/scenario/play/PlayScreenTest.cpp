@@ -6,12 +6,14 @@
 #include "Play/ClearLayer.h"
 #include "Play/ConfigLayer.h"
 #include "Play/HintDialogLayer.h"
+#include "Play/HintLayer.h"
 #include "Play/IllustSprite.h"
 #include "Play/MissLayer.h"
 #include "Play/NextLayer.h"
 #include "Play/QuestionLayer.h"
 #include "Play/RetryLayer.h"
 #include "Play/TapButton.h"
+#include "Play/TrapAd.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Button.h"
@@ -109,6 +111,29 @@ TEST_F(PlayScreenTest, ATapButtonSoundsBeforeItActs) {
     EXPECT_EQ(effectCount("tap.mp3"), before) << "released off the button";
     tap(centre);
     EXPECT_EQ(heardWhenActing, (std::vector<int>{before + 1}));
+}
+
+// The rectangle-ad overlay, the hint offer and the settings black the screen out; the hint
+// card and the question card dim it.
+TEST_F(PlayScreenTest, EachPopupFillsTheScreenWithItsOwnAlpha) {
+    enterPlay(1, 2);
+    const struct {
+        const char* name;
+        ModalLayer* popup;
+        int alpha;
+    } cases[] = {
+        {"rectangle-ad overlay", TrapAd::create(), 255},
+        {"hint offer", HintDialogLayer::create(), 255},
+        {"settings", ConfigLayer::create(), 255},
+        {"hint card", HintLayer::create(play()->stageData.getSectionData(2)), 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.popup, nullptr);
+        EXPECT_EQ(c.popup->getFillAlpha(), c.alpha);
+        EXPECT_EQ(c.popup->getOpacity(), 255) << "the content above the fill stays opaque";
+        EXPECT_EQ(c.popup->getContentSize(), engine::Size(640, 1136));
+    }
 }
 
 TEST_F(PlayScreenTest, ScreenNameIsSentForEveryQuestionShown) {
