@@ -46,6 +46,8 @@ public:
     /// Size of the text box in design units; it is also the node's content size.
     void setDimensions(float width, float height);
     void setAlignment(TextHAlign horizontal, TextVAlign vertical);
+    TextHAlign getHorizontalAlignment() const { return hAlign_; }
+    TextVAlign getVerticalAlignment() const { return vAlign_; }
     void setTextColor(Color3B color);
     Color3B getTextColor() const { return textColor_; }
     /// Font size in design units (usually 20..48).

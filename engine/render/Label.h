@@ -35,6 +35,8 @@ public:
     const std::string& getString() const { return text_; }
     void setTextColor(Color3B color) { setColor(color); }
     void setAlignment(TextHAlign h, TextVAlign v);
+    TextHAlign getHorizontalAlignment() const { return hAlign_; }
+    TextVAlign getVerticalAlignment() const { return vAlign_; }
     void setWrapWidth(float width);
     /// Fixed box; text is aligned inside it. Zero height: the height follows the lines.
     void setDimensions(float width, float height);

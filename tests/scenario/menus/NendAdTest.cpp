@@ -92,16 +92,23 @@ TEST_F(NendAdTest, BuildsThreeNamedChildrenAndAsksForOneLoad) {
     EXPECT_EQ(image->getName(), "NendNativeAdImageSprite0");
     EXPECT_EQ(image->getContentSize(), engine::Size(600, 400));
     EXPECT_EQ(image->getPosition(), Vec2(300, 200));
+    using H = engine::TextHAlign;
+    using V = engine::TextVAlign;
     struct Case {
         engine::NativeAdLabel* label;
         const char* name;
         engine::Size size;
         Vec2 at;
+        H horizontal;
+        V vertical;
     };
-    for (const Case& c : {Case{pr, "NendNativeAdPrLabel0", {600, 100}, {300, 350}},
-                          Case{text, "NendNativeAdShortTextLabel0", {600, 400}, {300, 200}}}) {
+    for (const Case& c :
+         {Case{pr, "NendNativeAdPrLabel0", {600, 100}, {300, 350}, H::Left, V::Top},
+          Case{text, "NendNativeAdShortTextLabel0", {600, 400}, {300, 200}, H::Left, V::Bottom}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.label->getName(), c.name);
+        EXPECT_EQ(c.label->getHorizontalAlignment(), c.horizontal);
+        EXPECT_EQ(c.label->getVerticalAlignment(), c.vertical);
         EXPECT_EQ(c.label->getContentSize(), c.size);
         EXPECT_EQ(c.label->getPosition(), c.at);
         EXPECT_EQ(c.label->getTextColor(), engine::Color3B::BLACK);

@@ -80,6 +80,8 @@ TEST_F(StageSelectTest, HeaderAndListsArePlacedFromTheImageSizes) {
     EXPECT_EQ(s, engine::Size(192, 128));
     EXPECT_FLOAT_EQ(l.width, p.width - 40);
     EXPECT_EQ(select->countLabel->getColor(), engine::Color3B::BLACK);
+    EXPECT_EQ(select->countLabel->getHorizontalAlignment(), engine::TextHAlign::Center);
+    EXPECT_EQ(select->countLabel->getVerticalAlignment(), engine::TextVAlign::Top);
     EXPECT_EQ(select->stageLayer->getContentSize(), engine::Size(640, 870));
     shot("stage_list");
 }
