@@ -19,6 +19,8 @@ public:
 
     /// Seconds of the whole transition.
     float getDuration() const { return duration_; }
+    /// The colour the scenes fade through.
+    Color3B getCoverColor() const { return color_; }
     /// True once the time is up (the incoming scene takes over at the start of the next frame).
     bool isFinished() const { return finished_; }
     /// The scene drawn now: the outgoing one in the first half, the incoming one after.

@@ -2,6 +2,8 @@
 // review button and the start button.
 #include "menus/MenuFixture.h"
 
+#include "engine/core/FadeTransition.h"
+
 #include "Data/GameManager.h"
 #include "Scenes/StageSelect.h"
 #include "Scenes/Top.h"
@@ -162,6 +164,11 @@ TEST_F(TopTest, StartPushesStageSelectThroughAFade) {
     ASSERT_TRUE(press("image/top/btn_start.png"));
     EXPECT_EQ(audioLog().at(0), "playEffect tap.mp3 1 0 1");
     EXPECT_TRUE(engine::Director::getInstance()->isInTransition());
+    auto* fade =
+        dynamic_cast<engine::FadeTransition*>(engine::Director::getInstance()->getRunningScene());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
+    EXPECT_EQ(fade->getCoverColor(), engine::Color3B::BLACK);
     settle();
     EXPECT_NE(stageSelect(), nullptr);
     EXPECT_EQ(engine::Director::getInstance()->getSceneStack().size(), 2u);
