@@ -3,6 +3,7 @@
 // as it was, not made anew.
 #include "menus/MenuFixture.h"
 
+#include "Play/Play.h"
 #include "Scenes/SectionSelectLayer.h"
 #include "Scenes/Splash.h"
 #include "Scenes/StageSelect.h"
@@ -44,6 +45,12 @@ TEST_F(ScreenFlowTest, EveryMenuSceneHoldsOnlyItsLayerNamedMainLayer) {
         EXPECT_EQ(made->getChildren()[0]->getName(), "main_layer");
         EXPECT_TRUE(c.isScreen(made->getChildren()[0]));
     }
+    // The play scene holds its layer alone too, with no name.
+    engine::Scene* play = Play::createScene(1, 1);
+    ASSERT_NE(play, nullptr);
+    ASSERT_EQ(play->getChildrenCount(), 1u);
+    EXPECT_NE(dynamic_cast<Play*>(play->getChildren()[0]), nullptr);
+    EXPECT_EQ(play->getChildren()[0]->getName(), "");
 }
 
 TEST_F(ScreenFlowTest, BackFromStageSelectPopsToTheSameTitle) {

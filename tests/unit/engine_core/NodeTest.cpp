@@ -26,6 +26,28 @@ struct TransformCase {
     Vec2 nodePoint, parentPoint;
 };
 
+// The create pattern: an object whose initialiser fails is destroyed at once and null comes
+// back; one whose initialiser succeeds is left to the autorelease pool.
+struct InitProbe : Node {
+    static inline int destroyed = 0;
+    bool init(bool succeed) { return Node::init() && succeed; }
+    ~InitProbe() override { ++destroyed; }
+};
+
+TEST_F(NodeTest, CreateWhoseInitialiserFailsReturnsNullAndLeavesNothingBehind) {
+    InitProbe::destroyed = 0;
+    EXPECT_EQ(Node::createWith<InitProbe>(false), nullptr);
+    EXPECT_EQ(InitProbe::destroyed, 1) << "destroyed at once";
+    engine::AutoreleasePool::drain();
+    EXPECT_EQ(InitProbe::destroyed, 1) << "and not handed to the pool as well";
+
+    InitProbe* made = Node::createWith<InitProbe>(true);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(InitProbe::destroyed, 1);
+    engine::AutoreleasePool::drain();
+    EXPECT_EQ(InitProbe::destroyed, 2) << "nobody held it: the pool released it";
+}
+
 TEST_F(NodeTest, NodeToParentTransformPlacesPointsByAnchorScaleAndRotation) {
     // Every node here has a content size of 100 × 50.
     const TransformCase cases[] = {
