@@ -163,6 +163,23 @@ TEST_F(JniBridgeTest, EveryOperationArrivesWithItsArgumentsAsTheHostSeesThem) {
     }
 }
 
+// The strings the bridge makes for a call are local references of this thread, which (made
+// by the test, not called from Java) never returns to the VM: only the bridge's own release
+// lets the VM free them once the call is over.
+TEST_F(JniBridgeTest, TheStringsMadeForACallAreReleasedAfterIt) {
+    ASSERT_TRUE(engine::HostBridge::get().callStatic("keepWeakly", "(Ljava/lang/String;)V",
+                                                      {std::string("a string of its own")}));
+    JNIEnv* e = env();
+    jclass cls = hostClass();
+    jmethodID id = e->GetStaticMethodID(cls, "weakTextFreed", "()Z");
+    ASSERT_NE(id, nullptr);
+    const jboolean freed = e->CallStaticBooleanMethod(cls, id);
+    EXPECT_FALSE(e->ExceptionCheck());
+    e->ExceptionClear();
+    e->DeleteLocalRef(cls);
+    EXPECT_TRUE(freed) << "the bridge still holds a reference to the string it passed";
+}
+
 TEST_F(JniBridgeTest, HostStringsComeBackIntactAndLoneSurrogatesAreReplaced) {
     EXPECT_EQ(callJavaString("sampleText"), "答え😀!");
     EXPECT_EQ(callJavaString("brokenText"), "a\xEF\xBF\xBD"
