@@ -108,7 +108,7 @@ TEST_F(StageSelectTest, CountShowsClearedOverAllQuestionsAndFollowsAClear) {
 TEST_F(StageSelectTest, FifthViewChangeShowsTheInterstitialAtTheStartOfTheSlideBack) {
     launchToStageSelect();
     auto* game = Singleton<GameManager>::getInstance();
-    EXPECT_EQ(host->screens().back(), "ステージ選択");
+    EXPECT_EQ(lastScreen(), "ステージ選択");
     EXPECT_EQ(game->selectAdCounter, 1);
     chooseStage(0);
     EXPECT_EQ(game->selectAdCounter, 2);
@@ -136,13 +136,13 @@ TEST_F(StageSelectTest, ChoosingAStageSlidesTheListsAndBackSlidesThemBack) {
     EXPECT_EQ(select->sectionLayer->getPosition(), Vec2(320, 535));
     EXPECT_EQ(select->sectionLayer->currentStage, 1);
     EXPECT_EQ(select->sectionLayer->cells.size(), 6u);
-    EXPECT_EQ(host->screens().back(), "質問選択");
+    EXPECT_EQ(lastScreen(), "質問選択");
     shot("question_list");
 
     back(); // on the question list the back button slides back
     EXPECT_EQ(select->stageLayer->getPosition(), Vec2(320, 535));
     EXPECT_EQ(select->sectionLayer->getPosition(), Vec2(960, 535));
-    EXPECT_EQ(host->screens().back(), "ステージ選択");
+    EXPECT_EQ(lastScreen(), "ステージ選択");
     EXPECT_EQ(stageSelect(), select);
     EXPECT_EQ(select->sectionLayer->cells.size(), 6u) << "the question list keeps its rows";
 

@@ -64,7 +64,7 @@ TEST_F(ClearFlowTest, ClearStoresProgressOpensTheFollowerAndShowsTheOverlay) {
     closeQuestionCard();
     answerCorrectly();
     EXPECT_EQ(status(1, 2), Status::Clear);
-    EXPECT_EQ(host->screens().back(), "正解1-2");
+    EXPECT_EQ(lastScreen(), "正解1-2");
     EXPECT_EQ(popups<ClearLayer>().size(), 1u);
 }
 

@@ -136,10 +136,10 @@ TEST_F(ConfigLayerTest, ShareTwiceSendsTheSettingsMessageWithTheIllustrationTwic
 TEST_F(ConfigLayerTest, ReviewOpensTheStorePageAndCloseHidesTheAd) {
     openSettings();
     press("image/play/btn_review_off.png");
-    EXPECT_EQ(hostCalls(from).back(), std::string("openURL(") + settings::kStoreUrl + ")");
+    EXPECT_EQ(lastHostCall(from), std::string("openURL(") + settings::kStoreUrl + ")");
     EXPECT_EQ(popups<ConfigLayer>().size(), 1u);
     press("image/play/btn_hint_close_off.png");
-    EXPECT_EQ(hostCalls(from).back(), "hideRectangle(4)");
+    EXPECT_EQ(lastHostCall(from), "hideRectangle(4)");
     EXPECT_TRUE(popups<ConfigLayer>().empty());
 }
 

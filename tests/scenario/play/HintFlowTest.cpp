@@ -30,8 +30,12 @@ protected:
     std::string hintShown() const {
         auto cards = popups<HintLayer>();
         if (cards.empty()) return "";
-        engine::Node* panel = cards.back()->getChildren()[0];
-        return dynamic_cast<engine::Label*>(panel->getChildren()[1])->getString();
+        const auto& children = cards.back()->getChildren();
+        const auto* text = children.empty() || children[0]->getChildren().size() < 2
+                               ? nullptr
+                               : dynamic_cast<engine::Label*>(children[0]->getChildren()[1]);
+        if (!text) ADD_FAILURE() << "the hint card has no text label where it should";
+        return text ? text->getString() : "";
     }
     void closeHintCard() { press("image/play/btn_hint_close_off.png"); }
     std::size_t from = 0;
@@ -80,8 +84,7 @@ TEST_F(HintFlowTest, ThreeBonusHintsThenTheReviewOfferThenVideoOffers) {
     // After that, video offers: the hint of the question on screen opens 120 frames later.
     askForHint(2, 1);
     press("image/play/btn_hint_see_off.png");
-    EXPECT_EQ(hostCalls(from).back(),
-              std::string("confirmMessage(") + kVideoOffer + ", はい, いいえ)");
+    EXPECT_EQ(lastHostCall(from), std::string("confirmMessage(") + kVideoOffer + ", はい, いいえ)");
     const std::size_t video = host->calls.size();
     hostAnswers("confirm_positive");
     EXPECT_EQ(hostCalls(video),
@@ -119,7 +122,7 @@ TEST_F(HintFlowTest, DecliningTheReviewKeepsTheReviewOffer) {
         from = host->calls.size();
         press("image/play/btn_hint_off.png");
         press("image/play/btn_hint_see_off.png");
-        EXPECT_EQ(hostCalls(from).back(),
+        EXPECT_EQ(lastHostCall(from),
                   std::string("confirmMessage(") + kReviewOffer + ", はい, いいえ)");
         const std::size_t declined = host->calls.size();
         hostAnswers("confirm_negative");

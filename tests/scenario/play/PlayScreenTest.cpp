@@ -139,9 +139,9 @@ TEST_F(PlayScreenTest, EachPopupFillsTheScreenWithItsOwnAlpha) {
 TEST_F(PlayScreenTest, ScreenNameIsSentForEveryQuestionShown) {
     enterPlay(2, 4);
     ASSERT_FALSE(host->screens().empty());
-    EXPECT_EQ(host->screens().back(), "ステージ2-4");
+    EXPECT_EQ(lastScreen(), "ステージ2-4");
     play()->setIllust(1, 3);
-    EXPECT_EQ(host->screens().back(), "ステージ1-3");
+    EXPECT_EQ(lastScreen(), "ステージ1-3");
     EXPECT_EQ(play()->stageData.stageId, 1);
     EXPECT_EQ(play()->currentSection, 3);
 }
@@ -295,7 +295,7 @@ TEST_P(MissingIllustrationTest, LeavesAWorkingScreen) {
     play()->answerButton->setBright(true);
     press("image/play/btn_answer_off.png");
     EXPECT_FALSE(log.contains("正解だよ"));
-    EXPECT_EQ(host->screens().back(), "不正解2-1");
+    EXPECT_EQ(lastScreen(), "不正解2-1");
     removePopups();
 
     // Moving on to a question with an illustration works.

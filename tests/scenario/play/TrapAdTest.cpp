@@ -42,7 +42,7 @@ TEST_F(TrapAdTest, CloseOnReleaseOnlyRunsTheCallbackAndRemovesTheOverlay) {
     ASSERT_TRUE(overlay->getOnClose());
     overlay->setPosition(320, 568);
     play()->addChild(overlay);
-    EXPECT_EQ(host->calls.back().str(), "showRectangle(1, 380.0)");
+    EXPECT_EQ(lastHostCall(), "showRectangle(1, 380.0)");
     EXPECT_EQ(overlay->getContentSize(), engine::Size(640, 1136));
 
     engine::Button* close = findButton("image/play/btn_hint_close_off.png");
@@ -60,7 +60,7 @@ TEST_F(TrapAdTest, CloseOnReleaseOnlyRunsTheCallbackAndRemovesTheOverlay) {
     EXPECT_EQ(effectCount("play_tap.mp3"), 0);
     press("image/play/btn_hint_close_off.png");
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(host->calls.back().str(), "hideRectangle(1)");
+    EXPECT_EQ(lastHostCall(), "hideRectangle(1)");
     EXPECT_TRUE(popups<TrapAd>().empty());
     EXPECT_EQ(effectCount("tap.mp3"), 1) << "only the question card's close";
 

@@ -149,6 +149,23 @@ engine::Button* GameFixture::findButton(const std::string& image) const {
     return nullptr;
 }
 
+std::string GameFixture::lastHostCall(std::size_t from) const {
+    if (host->calls.size() <= from) {
+        ADD_FAILURE() << "no host call since call #" << from;
+        return "";
+    }
+    return host->calls.back().str();
+}
+
+std::string GameFixture::lastScreen() const {
+    const std::vector<std::string> screens = host->screens();
+    if (screens.empty()) {
+        ADD_FAILURE() << "no screen name was sent";
+        return "";
+    }
+    return screens.back();
+}
+
 bool GameFixture::press(const std::string& image) {
     auto* button = findButton(image);
     if (!button) {

@@ -68,6 +68,13 @@ protected:
     /// ("confirm_positive", "confirm_negative", "adstir_callback_sccess", ...).
     void hostAnswers(const std::string& eventName);
 
+    // ---- What the host received ----------------------------------------------------------------
+    /// The last host call at index `from` or later, as text ("hideRectangle(1)"); when there is
+    /// none the test fails readably and "" comes back.
+    std::string lastHostCall(std::size_t from = 0) const;
+    /// The last screen name sent; "" (and a failure) when none was.
+    std::string lastScreen() const;
+
     // ---- Looking at the scene -----------------------------------------------------------------
     engine::Scene* scene() const;
     /// Every node of the running scene in drawing order (first drawn first).
