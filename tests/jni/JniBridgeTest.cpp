@@ -5,6 +5,7 @@
 
 #include "BuildSettings.h"
 #include "Platform/NativeManager.h"
+#include "Play/ConfirmAnswer.h"
 #include "engine/core/Director.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/jni/JniHostBridge.h"
@@ -168,7 +169,7 @@ TEST_F(JniBridgeTest, EveryOperationArrivesWithItsArgumentsAsTheHostSeesThem) {
 // lets the VM free them once the call is over.
 TEST_F(JniBridgeTest, TheStringsMadeForACallAreReleasedAfterIt) {
     ASSERT_TRUE(engine::HostBridge::get().callStatic("keepWeakly", "(Ljava/lang/String;)V",
-                                                      {std::string("a string of its own")}));
+                                                     {std::string("a string of its own")}));
     JNIEnv* e = env();
     jclass cls = hostClass();
     jmethodID id = e->GetStaticMethodID(cls, "weakTextFreed", "()Z");
@@ -270,25 +271,17 @@ TEST_F(JniBridgeTest, EachNativeCallFromJavaRaisesItsEvent) {
     }
 }
 
-TEST_F(JniBridgeTest, TwoConfirmPositiveInARowReachOneListenerPairOnce) {
-    auto& dispatcher = engine::Director::getInstance()->getEventDispatcher();
+// Answers that come from the Java side reach the game's own wait for an answer once.
+TEST_F(JniBridgeTest, TwoConfirmPositiveInARowReachTheGamesWaitOnce) {
     int positive = 0, negative = 0;
-    auto removeBoth = [&dispatcher] {
-        dispatcher.removeCustomListeners("confirm_positive");
-        dispatcher.removeCustomListeners("confirm_negative");
-    };
-    dispatcher.addCustomListener("confirm_positive", [&](engine::CustomEvent*) {
-        ++positive;
-        removeBoth();
-    });
-    dispatcher.addCustomListener("confirm_negative", [&](engine::CustomEvent*) {
-        ++negative;
-        removeBoth();
-    });
+    awaitConfirmAnswer([&] { ++positive; }, [&] { ++negative; });
     callNative("confirmPositive");
     callNative("confirmPositive");
+    callNative("confirmNegative");
     EXPECT_EQ(positive, 1);
     EXPECT_EQ(negative, 0);
+    auto& dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    EXPECT_EQ(dispatcher.customListenerCount(NativeManager::kEventConfirmPositive), 0u);
 }
 
 } // namespace

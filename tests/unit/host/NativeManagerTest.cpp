@@ -3,6 +3,7 @@
 #include "support/HostCallTable.h"
 
 #include "Platform/NativeManager.h"
+#include "Play/ConfirmAnswer.h"
 #include "engine/core/Director.h"
 #include "engine/platform/HostBridge.h"
 
@@ -135,23 +136,28 @@ TEST_F(NativeManagerTest, EachHostCallbackDispatchesItsEventAtOnce) {
     EXPECT_FALSE(NativeManager::runHostCallback("confirmMaybe"));
 }
 
-TEST_F(NativeManagerTest, SecondConfirmReachesNobodyAfterTheFirstRemovedBothListeners) {
+// The game's own wait for an answer: the first answer is handled once, later ones reach
+// nobody, and nothing is left listening.
+TEST_F(NativeManagerTest, SecondConfirmReachesNobodyAfterTheGamesWaitHeardTheFirst) {
     auto& dispatcher = engine::Director::getInstance()->getEventDispatcher();
     int positive = 0, negative = 0;
-    auto removeBoth = [&dispatcher] {
-        dispatcher.removeCustomListeners(NativeManager::kEventConfirmPositive);
-        dispatcher.removeCustomListeners(NativeManager::kEventConfirmNegative);
-    };
-    dispatcher.addCustomListener(NativeManager::kEventConfirmPositive,
-                                 [&](engine::CustomEvent*) { ++positive, removeBoth(); });
-    dispatcher.addCustomListener(NativeManager::kEventConfirmNegative,
-                                 [&](engine::CustomEvent*) { ++negative, removeBoth(); });
+    awaitConfirmAnswer([&] { ++positive; }, [&] { ++negative; });
     NativeManager::confirmPositive();
     NativeManager::confirmPositive();
     NativeManager::confirmNegative();
     EXPECT_EQ(positive, 1);
     EXPECT_EQ(negative, 0);
     EXPECT_EQ(dispatcher.customListenerCount(NativeManager::kEventConfirmPositive), 0u);
+    EXPECT_EQ(dispatcher.customListenerCount(NativeManager::kEventConfirmNegative), 0u);
+
+    // A second dialog asked while the first went unanswered: only the later wait hears it.
+    int stale = 0, fresh = 0;
+    awaitConfirmAnswer([&] { ++stale; }, nullptr);
+    awaitConfirmAnswer(nullptr, [&] { ++fresh; });
+    NativeManager::confirmNegative();
+    NativeManager::confirmPositive();
+    EXPECT_EQ(stale, 0);
+    EXPECT_EQ(fresh, 1);
 }
 
 } // namespace

@@ -111,33 +111,8 @@ TEST_F(SoundManagerTest, StopBgmStopsWhateverTheSetting) {
     }
 }
 
-// How the title screen and the settings popup flip the setting: the tap is played with the
-// setting as it was, then the flag flips, then the music follows the new flag.
-void toggleSound(SoundManager& sound) {
-    sound.playSe(SeType::Tap);
-    GameManager::setSoundEnable(!GameManager::isSoundEnable());
-    if (GameManager::isSoundEnable())
-        sound.playBgm();
-    else
-        sound.stopBgm();
-}
-
-TEST_F(SoundManagerTest, ToggleHearsTheTapWhenTurningOffButNotWhenTurningOn) {
-    GameManager::setSoundEnable(true);
-    sound().playBgm();
-    player_->clear();
-
-    toggleSound(sound());
-    EXPECT_EQ(calls(), (Calls{"playEffect tap.mp3", "stopMusic"}));
-    EXPECT_FALSE(GameManager::isSoundEnable());
-    EXPECT_FALSE(player_->isMusicPlaying());
-
-    player_->clear();
-    toggleSound(sound());
-    EXPECT_EQ(calls(), (Calls{"playMusic bgm.mp3"}));
-    EXPECT_TRUE(GameManager::isSoundEnable());
-    EXPECT_TRUE(player_->isMusicPlaying());
-}
+// The title screen's and the settings popup's own toggles (the tap heard with the setting as
+// it was, then the flip, then the music) are played through in TopTest and ConfigLayerTest.
 
 TEST_F(SoundManagerTest, AFreshStoreHasSoundOn) {
     sound().playSe(SeType::Tap);
