@@ -186,43 +186,33 @@ TEST_F(AppInfoTest, FailuresLeaveTheMembersAndStillCallBackOnce) {
         std::function<std::string()> arrange; ///< returns the server base
         std::vector<std::string> logged;      ///< lines that must each be in the log once
     };
+    // The loopback server answers with this status and body; the fetch goes to it.
+    const auto serving = [this](int status, std::string body,
+                                std::string type = "application/json") {
+        return [this, status, body, type] {
+            server_.serve(status, body, type);
+            return server_.base("/");
+        };
+    };
     const std::vector<Case> cases = {
         // A failed response is a failed fetch, whatever its body holds.
         {"404 with a valid document",
-         [&] {
-             server_.serve(404, validDocument);
-             return server_.base("/");
-         },
+         serving(404, validDocument),
          {"request failed", "AppInfo: HTTP status 404"}},
         {"500 with a valid document",
-         [&] {
-             server_.serve(500, validDocument);
-             return server_.base("/");
-         },
+         serving(500, validDocument),
          {"request failed", "AppInfo: HTTP status 500"}},
         {"302 to a valid document",
-         [&] {
-             server_.serve(302, validDocument);
-             return server_.base("/");
-         },
+         serving(302, validDocument),
          {"request failed", "AppInfo: HTTP status 302"}},
         {"404 with an HTML body",
-         [&] {
-             server_.serve(404, "<html><body>Not Found</body></html>", "text/html");
-             return server_.base("/");
-         },
+         serving(404, "<html><body>Not Found</body></html>", "text/html"),
          {"request failed"}},
         {"200 with an HTML body",
-         [&] {
-             server_.serve(200, "<html><body>Hello</body></html>", "text/html");
-             return server_.base("/");
-         },
+         serving(200, "<html><body>Hello</body></html>", "text/html"),
          {"AppInfo::onHttpRequestCompleted: app-info document not used: the body is not JSON"}},
         {"a document without a version",
-         [&] {
-             server_.serve(200, R"({"isReview":"1"})");
-             return server_.base("/");
-         },
+         serving(200, R"({"isReview":"1"})"),
          {"AppInfo::onHttpRequestCompleted: app-info document not used: \"version\" is missing "
           "or not a string"}},
         {"refused connection",

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -49,47 +51,63 @@ TEST(HttpRulesTest, OnlyTwoHundredsAreSuccess) {
         EXPECT_FALSE(engine::http::isSuccessStatus(status)) << status;
 }
 
-TEST(HttpRulesTest, TheWatchEndsASilentOrOverlongTransferAndAnOversizedBody) {
-    HttpOptions options;
-    options.readTimeout = 2s;
-    options.transferTimeout = 5s;
-    options.maxBodyBytes = 100;
+TEST(HttpRulesTest, TheWatchEndsASilentOrOverlongTransfer) {
+    using ms = std::chrono::milliseconds;
+    struct Check {
+        std::size_t bytes;
+        ms at; ///< since the connection
+        bool goesOn;
+    };
+    const struct {
+        const char* name;
+        ms read, transfer;
+        std::vector<Check> checks; ///< the last one ends the transfer
+        const char* why;
+    } cases[] = {
+        {"dripping",
+         2s,
+         5s,
+         {{1, 1s, true}, {2, 2s, true}, {3, 3s, true}, {4, 4s, true}, {5, 5s, false}},
+         "too slow: the response took longer than 5 s"},
+        {"silent",
+         2s,
+         5s,
+         {{10, 1s, true}, {10, 2999ms, true}, {10, 3s, false}},
+         "too slow: nothing received for 2 s"},
+        {"silence counted in whole seconds, rounded up",
+         1500ms,
+         10s,
+         {{0, 1999ms, true}, {0, 2s, false}},
+         "too slow: nothing received for 2 s"},
+        {"transfer time-out to the millisecond",
+         1s,
+         2500ms,
+         {{1, 1s, true}, {2, 2s, true}, {3, 2500ms, false}},
+         "too slow: the response took longer than 2500 ms"},
+    };
     const TransferWatch::Clock::time_point t0{};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpOptions options;
+        options.readTimeout = c.read;
+        options.transferTimeout = c.transfer;
+        TransferWatch watch(options);
+        EXPECT_TRUE(watch.inTime(0, t0 + 100s)) << "not connected: the connect time-out applies";
+        watch.connected(t0);
+        for (const Check& check : c.checks)
+            EXPECT_EQ(watch.inTime(check.bytes, t0 + check.at), check.goesOn) << check.at.count();
+        EXPECT_EQ(watch.why(), c.why);
+        EXPECT_FALSE(watch.inTime(99, t0 + c.checks.back().at)) << "once ended, it stays ended";
+    }
+}
 
-    TransferWatch dripping(options);
-    EXPECT_TRUE(dripping.inTime(0, t0 + 100s)) << "not connected: the connect time-out applies";
-    dripping.connected(t0);
-    for (int second = 1; second < 5; ++second)
-        EXPECT_TRUE(dripping.inTime(std::size_t(second), t0 + std::chrono::seconds(second)));
-    EXPECT_FALSE(dripping.inTime(5, t0 + 5s));
-    EXPECT_EQ(dripping.why(), "too slow: the response took longer than 5 s");
-
-    TransferWatch silent(options);
-    silent.connected(t0);
-    EXPECT_TRUE(silent.inTime(10, t0 + 1s));
-    EXPECT_TRUE(silent.inTime(10, t0 + 2999ms));
-    EXPECT_FALSE(silent.inTime(10, t0 + 3s));
-    EXPECT_EQ(silent.why(), "too slow: nothing received for 2 s");
-
-    TransferWatch big(options);
-    EXPECT_TRUE(big.fits(100));
-    EXPECT_FALSE(big.fits(101));
-    EXPECT_EQ(big.why(), "response larger than 100 bytes");
-    EXPECT_FALSE(big.inTime(0, t0)) << "once ended, it stays ended";
-
-    options.readTimeout = 1500ms; // counted in whole seconds, rounded up
-    options.transferTimeout = 2500ms;
-    TransferWatch rounded(options);
-    rounded.connected(t0);
-    EXPECT_TRUE(rounded.inTime(0, t0 + 1999ms));
-    EXPECT_FALSE(rounded.inTime(0, t0 + 2s));
-    EXPECT_EQ(rounded.why(), "too slow: nothing received for 2 s");
-    TransferWatch overlong(options);
-    overlong.connected(t0);
-    EXPECT_TRUE(overlong.inTime(1, t0 + 1s));
-    EXPECT_TRUE(overlong.inTime(2, t0 + 2s));
-    EXPECT_FALSE(overlong.inTime(3, t0 + 2500ms));
-    EXPECT_EQ(overlong.why(), "too slow: the response took longer than 2500 ms");
+TEST(HttpRulesTest, TheWatchRefusesABodyOverTheCap) {
+    HttpOptions options;
+    options.maxBodyBytes = 100;
+    TransferWatch watch(options);
+    EXPECT_TRUE(watch.fits(100));
+    EXPECT_FALSE(watch.fits(101));
+    EXPECT_EQ(watch.why(), "response larger than 100 bytes");
 }
 
 } // namespace
