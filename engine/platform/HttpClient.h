@@ -1,8 +1,9 @@
 // HttpClient: GET requests on a worker thread (libcurl). TLS is always verified; no redirects
-// are followed; bodies are capped. The response handler runs on the main thread (through the
-// scheduler's main-thread queue) exactly once per request. The scheduler is the Director's
-// at the time of the call: requests still running must end (waitAll) before the Director is
-// destroyed.
+// are followed; bodies are capped; silence and the whole response are timed (HttpRules holds
+// these limits for every transport). The status is the caller's to judge. The response
+// handler runs on the main thread (through the scheduler's main-thread queue) exactly once
+// per request. The scheduler is the Director's at the time of the call: requests still
+// running must end (waitAll) before the Director is destroyed.
 #pragma once
 
 #include <chrono>
