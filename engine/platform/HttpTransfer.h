@@ -1,5 +1,6 @@
 // One blocking HTTP GET with libcurl, as the HttpClient's worker threads run it: TLS verified,
-// no redirects, no signals, a connect time-out, a read time-out as a low-speed limit, and a
+// no redirects, no signals, a connect time-out, a read time-out counted from the connection or
+// the last bytes received (libcurl's low-speed limit stays behind it as a backstop), and a
 // body cap counted as the bytes arrive. Engine-internal; the game uses HttpClient.
 #pragma once
 
