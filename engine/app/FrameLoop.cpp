@@ -78,9 +78,9 @@ bool FrameLoop::createOutput() {
     if (options_.fitToDisplay) options_.frameSize = fittedToDisplay(options_.frameSize);
     const int w = std::max(1, int(std::lround(options_.frameSize.width)));
     const int h = std::max(1, int(std::lround(options_.frameSize.height)));
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ =
+        SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                         h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         Log::print("cannot open a window: %s", SDL_GetError());
         return false;

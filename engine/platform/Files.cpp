@@ -42,8 +42,7 @@ std::string accountHome() {
 
 } // namespace
 
-std::string
-Files::defaultWritablePath(const std::function<const char*(const char*)>& environment) {
+std::string Files::defaultWritablePath(const std::function<const char*(const char*)>& environment) {
     const char* dataHome = environment("XDG_DATA_HOME");
     if (dataHome && fs::path(dataHome).is_absolute())
         return (fs::path(dataHome) / "velvane").string();
