@@ -16,7 +16,9 @@ public:
     virtual ~Application();
     /// Before the view is created (e.g. colour depth); default does nothing.
     virtual void initContextAttributes() {}
-    /// Called from initContextAttributes; the platform reads them when it creates the view.
+    /// Called from initContextAttributes to record what the game asks for. The desktop
+    /// platform reads none of them (its SDL renderer picks its own pixel format); a port that
+    /// creates its own rendering context may.
     static void setContextAttributes(const ContextAttributes& attributes) {
         contextAttributes() = attributes;
     }

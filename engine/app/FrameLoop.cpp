@@ -7,6 +7,7 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -77,15 +78,45 @@ bool FrameLoop::createOutput() {
     if (options_.fitToDisplay) options_.frameSize = fittedToDisplay(options_.frameSize);
     const int w = std::max(1, int(std::lround(options_.frameSize.width)));
     const int h = std::max(1, int(std::lround(options_.frameSize.height)));
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
+    window_ =
+        SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                         h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         Log::print("cannot open a window: %s", SDL_GetError());
         return false;
     }
+    setWindowIcon();
     renderer_ = Renderer::createForWindow(window_);
     if (renderer_) renderer_->setKeepFrame(options_.keepFrame);
     return renderer_ != nullptr;
+}
+
+void FrameLoop::setWindowIcon() {
+    if (options_.icon.empty()) return;
+    SDL_Surface* icon = IMG_Load(options_.icon.c_str());
+    if (!icon) {
+        Log::print("cannot read the window icon %s: %s", options_.icon.c_str(), IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon); // SDL keeps its own copy
+    SDL_FreeSurface(icon);
+}
+
+void FrameLoop::toggleFullscreen() {
+    if (!window_) return;
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::print("cannot switch full screen: %s", SDL_GetError());
+    // The size-changed event that follows sets the new frame size.
+    Redraw::request();
+}
+
+void FrameLoop::handleKey(const SDL_Event& event) {
+    if (event.key.repeat) return;
+    const SDL_Keycode key = event.key.keysym.sym;
+    const bool alt = event.key.keysym.mod & KMOD_ALT;
+    if (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt))
+        toggleFullscreen();
 }
 
 int FrameLoop::run(Application& app) {
@@ -203,6 +234,9 @@ void FrameLoop::handleEvent(const SDL_Event& event) {
         break;
     case SDL_APP_WILLENTERFOREGROUND:
         enterForeground();
+        break;
+    case SDL_KEYDOWN:
+        handleKey(event);
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)

@@ -8,7 +8,12 @@
 //
 // SDL mouse and touch events become touches in design coordinates, fed to the director's
 // event dispatcher (ignored while a transition runs). Minimising and restoring the window call
-// the application's background and foreground hooks. Windowed frames are paced to the view's
+// the application's background and foreground hooks. F11 and Alt+Enter switch the window
+// between full screen (the desktop's own mode) and a window; no other key does anything (the
+// game has no back key). The window asks for high-DPI drawing: frames are drawn at the
+// drawable's size in pixels, which may exceed the window's size in points, so they stay sharp
+// on a high-DPI screen; touches are mapped from points to those pixels. Windowed frames are
+// paced to the view's
 // frame interval; headless frames step a fixed 1/60 s as fast as they can. Unless told
 // otherwise, a frame in which nothing changed runs the hooks but is not drawn (the director
 // renders on demand); touches, exposing and resizing the window make the next frame draw.
@@ -40,6 +45,8 @@ public:
         /// (the usable area of the first display, less a small margin).
         bool fitToDisplay = false;
         std::string title = "Velvane";
+        /// Windowed: the window's icon, an image file (PNG); empty or unreadable: none.
+        std::string icon;
         /// Stop after this many frames; 0 = no limit.
         unsigned long maxFrames = 0;
         /// Draw only frames in which something changed (the director's render on demand);
@@ -84,6 +91,8 @@ public:
     /// The renderer, once run() has created it (it lives as long as the loop).
     Renderer* getRenderer() const { return renderer_.get(); }
     SDL_Window* getWindow() const { return window_; }
+    /// Windowed: switches between full screen and a window (what F11 and Alt+Enter do).
+    void toggleFullscreen();
     const Options& getOptions() const { return options_; }
 
     // ---- Input and life cycle, as the window would deliver them -------------------------------
@@ -98,6 +107,8 @@ private:
     bool createOutput();
     void pollEvents();
     void handleEvent(const SDL_Event& event);
+    void handleKey(const SDL_Event& event);
+    void setWindowIcon();
     /// Window position (points) to design coordinates.
     Vec2 windowToDesign(float x, float y) const;
     void resizeFrame();

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -25,15 +29,28 @@ std::string absoluteText(const fs::path& path) {
     return (ec ? path : absolute).lexically_normal().string();
 }
 
-std::string defaultWritablePath() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && *dataHome) return (fs::path(dataHome) / "velvane").string();
-    const char* home = std::getenv("HOME");
-    if (home && *home) return (fs::path(home) / ".local" / "share" / "velvane").string();
-    return "velvane-data";
+/// The home folder of the user's account, empty when the account has none.
+std::string accountHome() {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir)
+        return {};
+    return found->pw_dir;
 }
 
 } // namespace
+
+std::string Files::defaultWritablePath(const std::function<const char*(const char*)>& environment) {
+    const char* dataHome = environment("XDG_DATA_HOME");
+    if (dataHome && fs::path(dataHome).is_absolute())
+        return (fs::path(dataHome) / "velvane").string();
+    const char* homeVariable = environment("HOME");
+    const std::string home = homeVariable && *homeVariable ? homeVariable : accountHome();
+    if (!home.empty()) return (fs::path(home) / ".local" / "share" / "velvane").string();
+    return "velvane-data";
+}
 
 Files& Files::getInstance() {
     static Files files;
@@ -100,7 +117,9 @@ std::optional<std::string> Files::getContents(const std::string& name, std::size
 }
 
 std::string Files::getWritablePath() const {
-    std::string folder = writable_.empty() ? defaultWritablePath() : writable_;
+    std::string folder =
+        writable_.empty() ? defaultWritablePath([](const char* name) { return std::getenv(name); })
+                          : writable_;
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) Log::print("Files: cannot create %s: %s", folder.c_str(), ec.message().c_str());

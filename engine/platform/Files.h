@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,9 +37,16 @@ public:
                                            std::size_t maxBytes = 64u << 20) const;
 
     /// Folder where the game may write (the key-value store lives there); created on demand.
-    /// Ends with '/'. Unset: $XDG_DATA_HOME/velvane, else ~/.local/share/velvane.
+    /// Ends with '/'. Unset: defaultWritablePath() of the process's environment.
     void setWritablePath(const std::string& folder) { writable_ = folder; }
     std::string getWritablePath() const;
+
+    /// The player's data folder when none is given: $XDG_DATA_HOME/velvane (an absolute
+    /// XDG_DATA_HOME only, as the XDG rules say), else $HOME/.local/share/velvane, else the
+    /// same under the home folder of the user's account, else "velvane-data" in the working
+    /// folder. `environment` looks up a variable (null when unset).
+    static std::string
+    defaultWritablePath(const std::function<const char*(const char*)>& environment);
 
 private:
     std::string root_ = ".";

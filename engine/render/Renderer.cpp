@@ -129,10 +129,6 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
     return renderer;
 }
 
-TextureCache& Renderer::getTextureCache() {
-    return TextureCache::getInstance();
-}
-
 SDL_Renderer* Renderer::getSdlRenderer() const {
     return impl_->sdl;
 }

@@ -20,7 +20,6 @@ namespace engine {
 
 struct LoggedQuad;
 class Texture;
-class TextureCache;
 class View;
 
 class Renderer {
@@ -31,7 +30,6 @@ public:
     static std::unique_ptr<Renderer> createForWindow(SDL_Window* window);
     ~Renderer();
 
-    TextureCache& getTextureCache();
     SDL_Renderer* getSdlRenderer() const;
     /// Size of the frame in pixels (the surface, or the window's drawable area).
     Size getFrameSize() const;

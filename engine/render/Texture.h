@@ -28,7 +28,6 @@ public:
     SDL_Texture* getSdlTexture() const { return sdl_; }
     const std::string& getPath() const { return path_; }
 
-    // Implementation is free to change what is below.
     /// A texture holding a copy of `surface` (the surface stays the caller's); `key` becomes
     /// its path. The caller owns the one reference. Null when the copy fails.
     static Texture* createFromSurface(SDL_Surface* surface, const std::string& key);
@@ -97,7 +96,6 @@ public:
     /// left). Nothing happens when the image is not loaded.
     void remove(const std::string& name);
 
-    // Implementation is free to change what is below.
     TextureCache();
     ~TextureCache();
 

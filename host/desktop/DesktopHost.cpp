@@ -121,11 +121,6 @@ std::vector<DesktopHost::Call> DesktopHost::callsTo(const std::string& method) c
     return out;
 }
 
-void DesktopHost::clearCalls() {
-    calls_.clear();
-    answers_.clear();
-}
-
 void DesktopHost::record(const std::string& method, const std::vector<HostArg>& args) {
     Call call{engine::Director::getInstance()->getTotalFrames(), method, args};
     calls_.push_back(call);
@@ -287,19 +282,6 @@ bool DesktopHost::answer(const std::string& callback) {
     }
     callGame(callback);
     return true;
-}
-
-bool DesktopHost::pressButton(const std::string& label) {
-    const std::optional<std::size_t> top = topModalIndex();
-    if (!top) return false;
-    const std::vector<HostPanel::Button> buttons = modalPanel(modals_[*top]).buttons;
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        if (buttons[i].label == label) {
-            act(*top, i);
-            return true;
-        }
-    }
-    return false;
 }
 
 // ---- Input ---------------------------------------------------------------------------------

@@ -70,7 +70,6 @@ public:
     const std::vector<Call>& calls() const { return calls_; }
     std::vector<Call> callsTo(const std::string& method) const;
     const std::vector<Call>& answers() const { return answers_; }
-    void clearCalls();
 
     // ---- What is on screen -------------------------------------------------------------------
     int preparedRectangles() const { return prepared_; }
@@ -96,8 +95,6 @@ public:
     /// All four in one: what a frame loop's or test driver's touch filter calls.
     bool offerTouch(TouchPhase phase, int id, engine::Vec2 location);
 
-    /// Presses the button labelled `label` on the topmost modal panel; false if there is none.
-    bool pressButton(const std::string& label);
     /// Answers as the host would: closes the open dialog (confirm...) or video (adstir...),
     /// then calls that one of the four callbacks. False for another name.
     bool answer(const std::string& callback);

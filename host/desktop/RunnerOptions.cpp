@@ -1,5 +1,7 @@
 #include "host/desktop/RunnerOptions.h"
 
+#include "engine/platform/Files.h"
+
 #include <charconv>
 #include <cstdlib>
 
@@ -25,13 +27,6 @@ bool parseFrame(const std::string& text, engine::Size& out) {
     return true;
 }
 
-std::string defaultDataDir(const std::function<const char*(const char*)>& environment) {
-    const char* xdg = environment("XDG_DATA_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/velvane";
-    const char* home = environment("HOME");
-    return std::string(home && *home ? home : ".") + "/.local/share/velvane";
-}
-
 } // namespace
 
 std::string runnerUsage() {
@@ -43,7 +38,8 @@ std::string runnerUsage() {
            "  --frame WxH           window or surface size in pixels (headless: 640x1136)\n"
            "  --data-dir DIR        the player's store (default $XDG_DATA_HOME/velvane,\n"
            "                        else ~/.local/share/velvane)\n"
-           "  --assets DIR          the asset folder (default ./assets)\n"
+           "  --assets DIR          the asset folder (default: found from the program's own\n"
+           "                        folder, ../share/velvane installed, else the build tree's)\n"
            "  --app-info-base URL   server and folder in front of app_master/<id>.json\n"
            "                        (default: the build setting; empty: no server)\n"
            "  --script FILE         JSON Lines of commands to play (press, tap, drag, tap_in,\n"
@@ -59,15 +55,16 @@ std::string runnerUsage() {
            "  --http-transfer-timeout S\n"
            "                        abandon a download S seconds after connecting, however\n"
            "                        it trickles (1-3600, default 60)\n"
-           "  --help                this text\n";
+           "  --version             the version (and the commit it was built from)\n"
+           "  --help                this text\n"
+           "In a window, F11 or Alt+Enter switches between full screen and a window.\n";
 }
 
 bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out,
                         std::string& error,
                         const std::function<const char*(const char*)>& environment) {
     out = RunnerOptions();
-    out.dataDir = defaultDataDir(environment);
-    out.assets = "assets";
+    out.dataDir = engine::Files::defaultWritablePath(environment);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
         if (flag == "--headless") {
@@ -80,6 +77,10 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
         }
         if (flag == "--help" || flag == "-h") {
             out.help = true;
+            continue;
+        }
+        if (flag == "--version") {
+            out.version = true;
             continue;
         }
         static const char* const kWithValue[] = {"--frame",

@@ -3,7 +3,7 @@
 //   [--app-info-base URL]
 //           [--script FILE] [--trace FILE] [--shots DIR] [--seed N] [--frames N]
 //           [--ca-file FILE] [--http-read-timeout SECONDS] [--http-transfer-timeout SECONDS]
-//           [--help]
+//           [--version] [--help]
 #pragma once
 
 #include "engine/core/Math.h"
@@ -21,11 +21,12 @@ struct RunnerOptions {
     /// Headless frames keep real time (1/60 s each) instead of running as fast as they can.
     bool realtime = false;
     bool help = false;
+    bool version = false;
     /// Window or surface size in pixels; unset: 640 x 1136 headless, fitted to the screen in
     /// a window.
     std::optional<engine::Size> frame;
     std::string dataDir; ///< where the player's store lives
-    std::string assets;  ///< the asset folder
+    std::string assets;  ///< the asset folder; empty: found from the program's location
     /// Server and folder of the app-info document; unset: the build setting. Empty: none.
     std::optional<std::string> appInfoBase;
     std::string script, trace, shots, caFile;

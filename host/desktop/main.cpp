@@ -8,7 +8,9 @@
 #include "Platform/AppDelegate.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/core/Director.h"
+#include "engine/platform/AssetLocation.h"
 #include "engine/platform/AudioPlayer.h"
+#include "engine/platform/BuildInfo.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/KeyValueStore.h"
@@ -45,6 +47,8 @@ namespace fs = std::filesystem;
 constexpr std::size_t kMaxScriptBytes = 4u << 20;
 /// Frames of a headless run without a script or --frames: ten seconds.
 constexpr unsigned long kDefaultHeadlessFrames = 600;
+/// The window's icon, in the asset folder.
+constexpr const char* kWindowIcon = "icon/velvane.png";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "velvane: %s\n", message.c_str());
@@ -80,6 +84,20 @@ std::optional<std::vector<host::ScriptCommand>> loadScript(const std::string& pa
         return std::nullopt;
     }
     return commands;
+}
+
+/// The asset folder found from the program's own location; false, naming where it looked.
+bool findAssets(std::string& assets, std::string& error) {
+    const std::string programFolder = engine::programFolder();
+    assets = engine::findAssetFolder(programFolder);
+    if (!assets.empty()) return true;
+    std::string looked;
+    for (const std::string& folder : engine::assetFolderCandidates(programFolder))
+        looked += (looked.empty() ? "" : ", ") + folder;
+    error = "no asset folder found (looked in " +
+            (looked.empty() ? std::string("nothing: the program's folder is unknown") : looked) +
+            "); name one with --assets DIR";
+    return false;
 }
 
 host::DesktopHost::TouchPhase hostPhase(engine::FrameLoop::TouchPhase phase) {
@@ -118,6 +136,11 @@ int main(int argc, char** argv) {
         std::fputs(host::runnerUsage().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("%s\n", engine::versionLine("velvane").c_str());
+        return 0;
+    }
+    if (options.assets.empty() && !findAssets(options.assets, error)) return fail(error);
 
     std::vector<host::ScriptCommand> script;
     if (!options.script.empty()) {
@@ -183,6 +206,7 @@ int main(int argc, char** argv) {
     loopOptions.headless = options.headless;
     if (options.frame) loopOptions.frameSize = *options.frame;
     loopOptions.fitToDisplay = !options.headless && !options.frame;
+    loopOptions.icon = (fs::path(options.assets) / kWindowIcon).string();
     if (options.frames)
         loopOptions.maxFrames = *options.frames;
     else if (options.headless && script.empty())

@@ -8,6 +8,7 @@
 #include "PlaythroughScript.h"
 #include "ProblemReport.h"
 #include "engine/core/Ref.h"
+#include "engine/platform/BuildInfo.h"
 
 #include <fstream>
 #include <ostream>
@@ -27,7 +28,8 @@ const char* const kUsageText =
     "usage: velvane-catalogue check [--assets DIR] [--art DIR] [--json] FILE\n"
     "       velvane-catalogue sheet [--assets DIR] FILE OUT.png\n"
     "       velvane-catalogue wrap  [--assets DIR] [--version V] [--review] FILE OUT.json\n"
-    "       velvane-catalogue play  [--assets DIR] FILE OUT.jsonl\n";
+    "       velvane-catalogue play  [--assets DIR] FILE OUT.jsonl\n"
+    "       velvane-catalogue --version | --help\n";
 
 struct Arguments {
     std::string command;
@@ -222,6 +224,14 @@ int play(const Arguments& args, std::ostream& out, std::ostream& err) {
 
 int runCatalogueTool(const std::vector<std::string>& argList, std::ostream& out,
                      std::ostream& err) {
+    if (argList.size() == 1 && (argList[0] == "--help" || argList[0] == "-h")) {
+        out << kUsageText;
+        return kPassed;
+    }
+    if (argList.size() == 1 && argList[0] == "--version") {
+        out << engine::versionLine("velvane-catalogue") << "\n";
+        return kPassed;
+    }
     Arguments args;
     std::string error;
     if (!parseArguments(argList, args, error)) {

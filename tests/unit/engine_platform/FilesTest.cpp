@@ -114,3 +114,36 @@ TEST_F(FilesTest, WritablePathIsCreatedAndEndsWithASlash) {
     EXPECT_EQ(files.getWritablePath(), folder + "/");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
+
+// The default data folder, from the environment (getWritablePath uses the process's own).
+TEST_F(FilesTest, DefaultWritablePathFollowsTheXdgRulesThenTheHomeFolder) {
+    const struct {
+        const char* xdg;
+        const char* home;
+        const char* folder; ///< null: the account's home folder + /.local/share/velvane
+    } cases[] = {
+        {"/x", "/h", "/x/velvane"},
+        {"", "/h", "/h/.local/share/velvane"},
+        {"relative/data", "/h", "/h/.local/share/velvane"}, // XDG says: ignore relative values
+        {nullptr, "/h", "/h/.local/share/velvane"},
+        {nullptr, "", nullptr},
+        {nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        auto environment = [&c](const char* name) -> const char* {
+            return std::string(name) == "XDG_DATA_HOME" ? c.xdg
+                   : std::string(name) == "HOME"        ? c.home
+                                                        : nullptr;
+        };
+        const std::string folder = Files::defaultWritablePath(environment);
+        SCOPED_TRACE(folder);
+        if (c.folder) {
+            EXPECT_EQ(folder, c.folder);
+        } else {
+            // Without HOME: the account's home folder, never the working folder.
+            EXPECT_TRUE(std::filesystem::path(folder).is_absolute());
+            EXPECT_EQ(std::filesystem::path(folder).filename(), "velvane");
+            EXPECT_NE(folder.find("/.local/share/velvane"), std::string::npos);
+        }
+    }
+}

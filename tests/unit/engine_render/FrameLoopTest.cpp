@@ -319,6 +319,62 @@ TEST_F(FrameLoopTest, WindowEventsBecomeTouchesLifeCycleCallsAndQuit) {
                                                    "background", "foreground"}));
 }
 
+void pushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.repeat = repeat;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+
+// F11 and Alt+Enter switch between full screen and a window; held keys repeat nothing, and no
+// other key does anything: Escape neither quits nor leaves (the game has no back key).
+TEST_F(FrameLoopTest, F11AndAltEnterToggleFullScreenAndEscapeDoesNothing) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0); // no display needed (ctest sets it already)
+    struct Step {
+        const char* what;
+        SDL_Keycode key;
+        Uint16 mod;
+        Uint8 repeat;
+        bool fullscreenAfter;
+    };
+    const Step steps[] = {
+        {"F11", SDLK_F11, KMOD_NONE, 0, true},
+        {"F11 held down", SDLK_F11, KMOD_NONE, 1, true},
+        {"Escape", SDLK_ESCAPE, KMOD_NONE, 0, true},
+        {"Alt+Enter", SDLK_RETURN, KMOD_LALT, 0, false},
+        {"Enter alone", SDLK_RETURN, KMOD_NONE, 0, false},
+        {"Escape in a window", SDLK_ESCAPE, KMOD_NONE, 0, false},
+        {"right Alt+keypad Enter", SDLK_KP_ENTER, KMOD_RALT, 0, true},
+        {"F11 again", SDLK_F11, KMOD_NONE, 0, false},
+    };
+    const unsigned long frames = std::size(steps) + 2;
+    TestApp app;
+    FrameLoop::Options options;
+    options.frameSize = {320, 568};
+    options.maxFrames = frames;
+    FrameLoop loop(options);
+    std::vector<bool> fullscreen; // after each step's key was handled
+    loop.setBeforeFrame([&](FrameLoop& l) {
+        const unsigned long frame = l.getFrameCount();
+        // A key pushed before frame n is handled before frame n + 1.
+        if (frame >= 1 && frame <= std::size(steps))
+            fullscreen.push_back(SDL_GetWindowFlags(l.getWindow()) & SDL_WINDOW_FULLSCREEN);
+        if (frame < std::size(steps))
+            pushKey(steps[frame].key, steps[frame].mod, steps[frame].repeat);
+    });
+    ASSERT_EQ(loop.run(app), 0) << SDL_GetError();
+    EXPECT_EQ(loop.getFrameCount(), frames) << "a key ended the run";
+    EXPECT_TRUE(SDL_GetWindowFlags(loop.getWindow()) & SDL_WINDOW_ALLOW_HIGHDPI);
+    ASSERT_EQ(fullscreen.size(), std::size(steps));
+    for (std::size_t i = 0; i < std::size(steps); ++i)
+        EXPECT_EQ(fullscreen[i], steps[i].fullscreenAfter) << "after " << steps[i].what;
+    EXPECT_TRUE(app.touches.empty());
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"context", "launch", "renderer ready"}));
+}
+
 /// Red of the window's own pixel (x, y): what was presented, read past the renderer.
 int presentedRed(SDL_Window* window, int x, int y) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);

@@ -1,6 +1,8 @@
 // The runner's command line: every flag, the defaults and the refusals.
 #include "host/desktop/RunnerOptions.h"
 
+#include "engine/platform/Files.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -70,6 +72,7 @@ TEST(RunnerOptionsTest, DefaultsAndTheDataFolderFromTheEnvironment) {
         {{{"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}}, "/x/velvane"},
         {{{"XDG_DATA_HOME", ""}, {"HOME", "/h"}}, "/h/.local/share/velvane"},
         {{{"HOME", "/h"}}, "/h/.local/share/velvane"},
+        {{}, nullptr}, // without HOME: the game's own default (the account's home folder)
     };
     for (const auto& c : cases) {
         RunnerOptions o;
@@ -79,12 +82,17 @@ TEST(RunnerOptionsTest, DefaultsAndTheDataFolderFromTheEnvironment) {
             return found == c.env.end() ? nullptr : found->second.c_str();
         };
         ASSERT_TRUE(host::parseRunnerOptions({}, o, error, env));
-        EXPECT_EQ(o.dataDir, c.dataDir);
+        // One default for the runner and the engine's writable folder.
+        EXPECT_EQ(o.dataDir, engine::Files::defaultWritablePath(env));
+        if (c.dataDir) {
+            EXPECT_EQ(o.dataDir, c.dataDir);
+        }
         EXPECT_FALSE(o.headless);
         EXPECT_FALSE(o.realtime);
         EXPECT_FALSE(o.frame);
         EXPECT_FALSE(o.appInfoBase) << "unset: the build setting";
-        EXPECT_EQ(o.assets, "assets");
+        EXPECT_EQ(o.assets, "") << "unset: found from the program's own folder";
+        EXPECT_FALSE(o.version);
         EXPECT_FALSE(o.httpReadTimeout) << "unset: the HTTP client's default";
         EXPECT_FALSE(o.httpTransferTimeout) << "unset: the HTTP client's default";
     }
@@ -94,6 +102,8 @@ TEST(RunnerOptionsTest, DefaultsAndTheDataFolderFromTheEnvironment) {
     EXPECT_EQ(o.appInfoBase, "") << "empty is a value: no server";
     ASSERT_TRUE(host::parseRunnerOptions({"--help"}, o, error, noEnvironment));
     EXPECT_TRUE(o.help);
+    ASSERT_TRUE(host::parseRunnerOptions({"--version"}, o, error, noEnvironment));
+    EXPECT_TRUE(o.version);
     EXPECT_NE(host::runnerUsage().find("--ca-file"), std::string::npos);
 }
 
