@@ -32,6 +32,7 @@ struct Renderer::Impl {
     std::vector<SDL_Rect> clips;  ///< Pixel clips; front is the viewport.
     std::vector<Rect> worldClips; ///< The same in design space.
     unsigned long quads = 0;
+    unsigned long culledQuads = 0, unknownQuads = 0;
     QuadLog* log = nullptr;
 
     void logQuad(SDL_Texture* texture, const SDL_Vertex (&v)[4], SDL_BlendMode blend) {
@@ -181,6 +182,8 @@ void Renderer::beginFrame(const View& view) {
     m.worldClips.assign(1, Rect(0, 0, m.design.width, m.design.height));
     m.applyClip();
     m.quads = 0;
+    m.culledQuads = 0;
+    m.unknownQuads = 0;
     if (m.log) m.log->clear();
 }
 
@@ -263,11 +266,20 @@ bool Renderer::Impl::project(Size size, const Transform& nodeToWorld, Color4B co
 void Renderer::drawTexture(Texture& texture, const Rect& source, Size size,
                            const Transform& nodeToWorld, Color4B tint) {
     Impl& m = *impl_;
-    if (tint.a == 0 || m.clips.empty()) return;
+    if (tint.a == 0 || m.clips.empty()) {
+        ++m.unknownQuads;
+        return;
+    }
     SDL_Vertex v[4];
-    if (!m.project(size, nodeToWorld, tint, v)) return;
+    if (!m.project(size, nodeToWorld, tint, v)) {
+        ++m.culledQuads;
+        return;
+    }
     SDL_Texture* sdl = texture.bind(m.sdl);
-    if (!sdl || texture.getWidth() <= 0 || texture.getHeight() <= 0) return;
+    if (!sdl || texture.getWidth() <= 0 || texture.getHeight() <= 0) {
+        ++m.unknownQuads;
+        return;
+    }
 
     // Texture coordinates: source has its origin top-left; the quad's node-space origin is its
     // bottom-left corner.
@@ -288,9 +300,15 @@ void Renderer::drawTexture(Texture& texture, const Rect& source, Size size,
 
 void Renderer::drawRect(Size size, const Transform& nodeToWorld, Color4B color) {
     Impl& m = *impl_;
-    if (color.a == 0 || m.clips.empty()) return;
+    if (color.a == 0 || m.clips.empty()) {
+        ++m.unknownQuads;
+        return;
+    }
     SDL_Vertex v[4];
-    if (!m.project(size, nodeToWorld, color, v)) return;
+    if (!m.project(size, nodeToWorld, color, v)) {
+        ++m.culledQuads;
+        return;
+    }
     m.logQuad(nullptr, v, SDL_BLENDMODE_BLEND);
     submitQuad(m.sdl, nullptr, v, m.software);
     ++m.quads;
@@ -400,6 +418,23 @@ bool Renderer::isKeepingFrame() const {
 
 unsigned long Renderer::quadsThisFrame() const {
     return impl_->quads;
+}
+
+Renderer::DrawCounts Renderer::getDrawCounts() const {
+    return {impl_->quads, impl_->culledQuads, impl_->unknownQuads};
+}
+
+bool Renderer::missesClip(Size size, const Transform& nodeToWorld) {
+    Impl& m = *impl_;
+    if (m.clips.empty()) return false;
+    SDL_Vertex v[4];
+    if (m.project(size, nodeToWorld, Color4B{}, v)) return false;
+    ++m.culledQuads;
+    return true;
+}
+
+void Renderer::noteUnknown() {
+    ++impl_->unknownQuads;
 }
 
 void Renderer::setQuadLog(QuadLog* log) {
