@@ -12,8 +12,11 @@
 
 namespace SafeJson {
 
-/// Largest text accepted, in bytes. A catalogue is a few kilobytes.
-inline constexpr std::size_t kMaxTextBytes = 4u << 20;
+/// Largest text accepted, in bytes. A stage of the shipped catalogue takes some 3.2 KB of
+/// text (5 KB once escaped inside the app-info document), so this is room for about 3,000
+/// stages; parsing such a text takes memory of a few times its size, and the nesting and
+/// number checks hold whatever the size.
+inline constexpr std::size_t kMaxTextBytes = 16u << 20;
 /// Deepest nesting of arrays and objects accepted (the root array counts as 1).
 inline constexpr int kMaxDepth = 64;
 
