@@ -12,19 +12,22 @@ namespace engine {
 // The entries are kept in the order the actions were added (the order they step in). Two
 // indexes keep adding, removing and counting from scanning every entry: each running action's
 // place in the list, and each target's running actions in the order they were added. A node
-// without actions (most of them, when a screen with many nodes goes) is one hash lookup.
+// without actions (most of them, when a screen with many nodes goes) is one hash lookup. A
+// removed action leaves a mark in the list, which is closed up at the end of the next update
+// or once marks are half of it, so that removing many actions one by one stays linear.
 struct ActionManager::Impl {
     struct Entry {
-        Action* action; ///< Retained.
-        Node* target;   ///< Retained.
+        Action* action; ///< Retained while not removed.
+        Node* target;   ///< Retained while not removed.
         bool removed;
     };
     std::vector<Entry> entries;
-    std::vector<Entry> spare; ///< Kept for its buffer: purging allocates nothing.
+    std::vector<Entry> pending; ///< Removed, not yet released.
+    std::vector<Entry> spare;   ///< Kept for its buffer: releasing allocates nothing.
     std::unordered_map<const Action*, std::size_t> indexOf;         ///< running actions only
     std::unordered_map<const Node*, std::vector<Action*>> byTarget; ///< running actions only
+    std::size_t marks = 0; ///< removed entries still in `entries`
     int updating = 0;
-    bool anyRemoved = false;
 
     void add(Action* action, Node* target) {
         indexOf.emplace(action, entries.size());
@@ -36,7 +39,8 @@ struct ActionManager::Impl {
         Entry& e = entries[i];
         if (e.removed) return;
         e.removed = true;
-        anyRemoved = true;
+        ++marks;
+        pending.push_back(e);
         Action* action = e.action;
         indexOf.erase(action);
         if (auto it = byTarget.find(e.target); it != byTarget.end()) {
@@ -48,43 +52,50 @@ struct ActionManager::Impl {
         ++updating;
         action->stop();
         --updating;
-        purge();
+        purge(false);
     }
 
-    // Releases removed entries, unless an update is walking them (it purges when it is done).
-    void purge() {
-        if (updating || !anyRemoved) return;
-        anyRemoved = false;
-        std::vector<Entry> dead;
-        dead.swap(spare);
-        dead.clear();
-        // Keeps the order of the live entries.
-        std::size_t kept = 0;
-        for (const Entry& e : entries) {
-            if (e.removed) {
-                dead.push_back(e);
-            } else {
-                if (kept != std::size_t(&e - entries.data())) indexOf[e.action] = kept;
-                entries[kept++] = e;
+    // Releases removed actions and their targets, and closes up the list when marks are many
+    // (or always, with `closeUp`); not while an update is walking the list.
+    void purge(bool closeUp) {
+        if (updating) return;
+        if (marks > 0 && (closeUp || marks * 2 >= entries.size())) {
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (entries[i].removed) continue;
+                if (kept != i) indexOf[entries[i].action] = kept;
+                entries[kept++] = entries[i];
             }
+            entries.resize(kept);
+            marks = 0;
         }
-        entries.resize(kept);
-        // Releasing may destroy nodes and actions (and purge again); the list is consistent.
-        for (Entry& e : dead) {
-            e.action->release();
-            e.target->release();
+        // Releasing may destroy nodes and actions, which may remove more: release until none.
+        while (!pending.empty()) {
+            std::vector<Entry> dead;
+            dead.swap(spare);
+            dead.clear();
+            dead.swap(pending);
+            for (Entry& e : dead) {
+                e.action->release();
+                e.target->release();
+            }
+            dead.clear();
+            if (dead.capacity() > spare.capacity()) dead.swap(spare);
         }
-        dead.clear();
-        if (dead.capacity() > spare.capacity()) dead.swap(spare);
     }
 };
 
 ActionManager::ActionManager() : impl_(new Impl) {}
 
 ActionManager::~ActionManager() {
-    std::vector<Impl::Entry> entries;
-    entries.swap(impl_->entries);
-    for (auto& e : entries) {
+    // Live entries and removed ones not yet released; the other marks hold nothing.
+    std::vector<Impl::Entry> held;
+    for (const Impl::Entry& e : impl_->entries)
+        if (!e.removed) held.push_back(e);
+    held.insert(held.end(), impl_->pending.begin(), impl_->pending.end());
+    impl_->entries.clear();
+    impl_->pending.clear();
+    for (auto& e : held) {
         e.action->release();
         e.target->release();
     }
@@ -112,7 +123,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
          it = impl_->byTarget.find(target))
         impl_->stopEntry(impl_->indexOf.at(it->second.front()));
     --impl_->updating;
-    impl_->purge();
+    impl_->purge(false);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -142,7 +153,7 @@ void ActionManager::update(float dt) {
         if (e.action->isDone()) impl_->stopEntry(i);
     }
     --impl_->updating;
-    impl_->purge();
+    impl_->purge(true);
 }
 
 } // namespace engine
