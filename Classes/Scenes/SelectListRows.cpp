@@ -1,5 +1,6 @@
 #include "SelectListRows.h"
 
+#include "engine/core/Redraw.h"
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
@@ -37,20 +38,26 @@ Rows::Built Rows::measure(const Row& row, engine::Sprite* cell, engine::Sprite* 
 
 void Rows::addRow(const Row& row, engine::Sprite* cell, engine::Sprite* mark) {
     addChild(cell);
+    indexOf_[cell] = built_.size();
     built_.push_back(measure(row, cell, mark));
 }
 
 void Rows::replaceRow(std::size_t index, const Row& row, engine::Sprite* cell,
                       engine::Sprite* mark) {
     if (index >= built_.size()) return;
+    indexOf_.erase(built_[index].cell);
     removeChild(built_[index].cell);
     addChild(cell);
+    indexOf_[cell] = index;
     built_[index] = measure(row, cell, mark);
 }
 
 void Rows::visit(engine::Renderer& renderer, const engine::Transform& parentToWorld) {
     if (!isVisible()) return;
-    if (built_.size() != getChildrenCount()) return Layer::visit(renderer, parentToWorld);
+    if (built_.size() != getChildrenCount()) {
+        walkedFrame_ = 0;
+        return Layer::visit(renderer, parentToWorld);
+    }
     const engine::Transform toWorld = parentToWorld * getNodeToParentTransform();
     // The clip in this container's space: rows are stacked vertically, so only y counts.
     const engine::Rect clip = renderer.getClip();
@@ -69,12 +76,17 @@ void Rows::visit(engine::Renderer& renderer, const engine::Transform& parentToWo
                                             [high](const Built& b) { return b.bottom >= high; });
     const auto last =
         std::partition_point(first, built_.end(), [low](const Built& b) { return b.top > low; });
-    for (auto it = built_.begin(); it != first; ++it)
-        it->cell->noteOutsideClip();
     for (auto it = first; it != last; ++it)
         it->cell->visit(renderer, toWorld);
-    for (auto it = last; it != built_.end(); ++it)
-        it->cell->noteOutsideClip();
+    walkedFrame_ = engine::Redraw::lastDrawn() + 1;
+    walkedBegin_ = std::size_t(first - built_.begin());
+    walkedEnd_ = std::size_t(last - built_.begin());
+}
+
+bool Rows::wasChildLeftOut(const engine::Node& child) const {
+    if (walkedFrame_ != engine::Redraw::lastDrawn()) return false;
+    const auto it = indexOf_.find(&child);
+    return it != indexOf_.end() && (it->second < walkedBegin_ || it->second >= walkedEnd_);
 }
 
 } // namespace SelectList

@@ -10,6 +10,8 @@
 #include "engine/core/Layer.h"
 #include "engine/render/Sprite.h"
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace SelectList {
@@ -31,16 +33,21 @@ public:
     /// Puts `cell` in the place of row `index`, which goes.
     void replaceRow(std::size_t index, const Row& row, engine::Sprite* cell, engine::Sprite* mark);
 
-    /// Rows whose extent misses the clip are left out of the walk (and noted as outside it);
-    /// anything else added to the container is walked as usual.
+    /// Rows whose extent misses the clip are left out of the walk; anything else added to the
+    /// container is walked as usual.
     void visit(engine::Renderer& renderer, const engine::Transform& parentToWorld) override;
 
 protected:
     friend class engine::Node;
     Rows() = default;
+    bool wasChildLeftOut(const engine::Node& child) const override;
 
 private:
     std::vector<Built> built_;
+    std::unordered_map<const engine::Node*, std::size_t> indexOf_; ///< cell -> row
+    /// The rows walked in the frame drawn `walkedFrame_`: [walkedBegin_, walkedEnd_).
+    std::uint64_t walkedFrame_ = 0;
+    std::size_t walkedBegin_ = 0, walkedEnd_ = 0;
     Built measure(const Row& row, engine::Sprite* cell, engine::Sprite* mark) const;
 };
 

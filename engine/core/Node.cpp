@@ -329,7 +329,8 @@ bool Node::wasOutsideClip() const {
     const std::uint64_t last = Redraw::lastDrawn();
     if (last == 0) return false;
     for (const Node* n = this; n; n = n->parent_)
-        if (n->outsideClipFrame_ == last) return true;
+        if (n->outsideClipFrame_ == last || (n->parent_ && n->parent_->wasChildLeftOut(*n)))
+            return true;
     return false;
 }
 

@@ -182,9 +182,6 @@ public:
         (void)renderer;
         (void)nodeToWorld;
     }
-    /// For walks that leave this subtree out of the frame being drawn because it lies wholly
-    /// outside the clip (see requestRedraw).
-    void noteOutsideClip() { outsideClipFrame_ = Redraw::lastDrawn() + 1; }
     /// Whether this node or an ancestor lay wholly outside the clip in the frame drawn last.
     bool wasOutsideClip() const;
 
@@ -219,6 +216,12 @@ protected:
     void markTransformDirty() {
         transformDirty_ = true;
         Redraw::request();
+    }
+    /// For containers that leave some children out of their walk: whether `child` was left out
+    /// of the frame drawn last because it lay wholly outside the clip.
+    virtual bool wasChildLeftOut(const Node& child) const {
+        (void)child;
+        return false;
     }
     /// Requests a frame for a change that leaves the node's bounds as they are (image, text,
     /// colour, opacity, hiding): none when the node or an ancestor lay wholly outside the clip
