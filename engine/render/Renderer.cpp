@@ -33,6 +33,7 @@ struct Renderer::Impl {
     std::vector<Rect> worldClips; ///< The same in design space.
     unsigned long quads = 0;
     unsigned long culledQuads = 0, unknownQuads = 0;
+    bool clearPending = false; ///< The frame begun is not cleared yet.
     QuadLog* log = nullptr;
 
     void logQuad(SDL_Texture* texture, const SDL_Vertex (&v)[4], SDL_BlendMode blend) {
@@ -47,6 +48,40 @@ struct Renderer::Impl {
     float toPixelX(float x) const { return originX + x * scale; }
     float toPixelY(float y) const { return originY + (design.height - y) * scale; }
     void applyClip() { SDL_RenderSetClipRect(sdl, &clips.back()); }
+    /// Clears the frame (black) if it was not cleared yet, unless `v` is an opaque quad that
+    /// covers every pixel of it (the first quad of most screens: their background).
+    void clearUnder(const SDL_Vertex (&v)[4], bool opaque) {
+        if (!clearPending) return;
+        clearPending = false;
+        if (opaque) {
+            float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+            bool upright = true;
+            for (int i = 1; i < 4; ++i) {
+                x0 = std::min(x0, v[i].position.x);
+                x1 = std::max(x1, v[i].position.x);
+                y0 = std::min(y0, v[i].position.y);
+                y1 = std::max(y1, v[i].position.y);
+            }
+            // Upright: every vertex on the box's edges in both axes.
+            for (int i = 0; i < 4; ++i) {
+                const SDL_FPoint& p = v[i].position;
+                upright = upright && (p.x == x0 || p.x == x1) && (p.y == y0 || p.y == y1);
+            }
+            const SDL_Rect& c = clips.back();
+            const bool clipIsFrame = c.x == 0 && c.y == 0 && c.w == width && c.h == height;
+            if (upright && clipIsFrame && x0 <= 0 && y0 <= 0 && x1 >= float(width) &&
+                y1 >= float(height))
+                return;
+        }
+        clearNow();
+    }
+    void clearNow() {
+        clearPending = false;
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    }
     /// The quad (0, 0, size) through nodeToWorld as frame-pixel vertices of `color`; false
     /// when it misses the current clip.
     bool project(Size size, const Transform& nodeToWorld, Color4B color, SDL_Vertex (&v)[4]) const;
@@ -161,9 +196,8 @@ void Renderer::beginFrame(const View& view) {
         SDL_SetRenderTarget(m.sdl, m.target);
     }
     SDL_RenderSetClipRect(m.sdl, nullptr);
-    SDL_SetRenderDrawBlendMode(m.sdl, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m.sdl, 0, 0, 0, 255);
-    SDL_RenderClear(m.sdl);
+    // The clear waits for the first quad: an opaque one over the whole frame makes it needless.
+    m.clearPending = true;
     // Untextured geometry uses the draw blend mode: colour layers must blend.
     SDL_SetRenderDrawBlendMode(m.sdl, SDL_BLENDMODE_BLEND);
 
@@ -189,6 +223,7 @@ void Renderer::beginFrame(const View& view) {
 
 void Renderer::endFrame() {
     Impl& m = *impl_;
+    if (m.clearPending) m.clearNow(); // nothing was drawn
     SDL_RenderSetClipRect(m.sdl, nullptr);
     if (m.window) {
         if (m.target) {
@@ -293,6 +328,7 @@ void Renderer::drawTexture(Texture& texture, const Rect& source, Size size,
     const SDL_BlendMode blend =
         texture.isOpaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     SDL_SetTextureBlendMode(sdl, blend);
+    m.clearUnder(v, blend == SDL_BLENDMODE_NONE);
     m.logQuad(sdl, v, blend);
     submitQuad(m.sdl, sdl, v, m.software);
     ++m.quads;
@@ -309,6 +345,7 @@ void Renderer::drawRect(Size size, const Transform& nodeToWorld, Color4B color) 
         ++m.culledQuads;
         return;
     }
+    m.clearUnder(v, false);
     m.logQuad(nullptr, v, SDL_BLENDMODE_BLEND);
     submitQuad(m.sdl, nullptr, v, m.software);
     ++m.quads;
