@@ -12,10 +12,9 @@
 
 namespace SafeJson {
 
-/// Largest text accepted, in bytes. A stage of the shipped catalogue takes some 3.2 KB of
-/// text (5 KB once escaped inside the app-info document), so this is room for about 3,000
-/// stages; parsing such a text takes memory of a few times its size, and the nesting and
-/// number checks hold whatever the size.
+/// Largest text accepted, in bytes. A stage of the shipped catalogue takes 2.8 KB of text,
+/// 5.2 KB inside an app-info document that escapes every non-ASCII character: room for 3,200
+/// to 6,000 stages. The nesting and number checks hold whatever the size.
 inline constexpr std::size_t kMaxTextBytes = 16u << 20;
 /// Deepest nesting of arrays and objects accepted (the root array counts as 1).
 inline constexpr int kMaxDepth = 64;

@@ -301,7 +301,7 @@ std::string shippedShapeCatalogue(int count) {
 
 TEST_F(StageCatalogueTest, TwoThousandStagesOfTheShippedShapeLoadFromTheAsset) {
     const std::string text = shippedShapeCatalogue(2000);
-    ASSERT_GT(text.size(), std::size_t(4) << 20) << "more than the size once refused";
+    ASSERT_GT(text.size(), std::size_t(4) << 20) << "more than the old cap";
     ASSERT_LE(text.size(), SafeJson::kMaxTextBytes);
     writeAsset(text);
     const auto stages = loadStages();
