@@ -55,10 +55,8 @@ bool hasStamp(const Row& row) {
            row.status != StageManager::StageStatus::Open;
 }
 
-engine::Action* stampAnimation(int index) {
-    return engine::Sequence::create(
-        {engine::DelayTime::create(kStampStagger * float(index)),
-         engine::Animate::create(kStampFrames, kStampFrameSeconds, /*restoreOriginal=*/false)});
+engine::Action* stampAnimation() {
+    return engine::Animate::create(kStampFrames, kStampFrameSeconds, /*restoreOriginal=*/false);
 }
 
 // The number label at the top left, the title along the bottom, the mark at the right end,
@@ -102,15 +100,17 @@ engine::Sprite* makeCell(const Row& row, std::size_t index, float containerHeigh
 }
 
 // Each cleared row's stamp is pressed again, 0.2 s × its index from now.
-void pressStamps(const Rows& rows) {
+void pressStamps(Rows& rows) {
     const std::vector<Rows::Built>& built = rows.getBuilt();
+    std::vector<std::size_t> stamped;
     for (std::size_t i = 0; i < built.size(); ++i) {
         engine::Sprite* mark = built[i].mark;
         if (!mark || !hasStamp(built[i].row)) continue;
         mark->stopAllActions();
         mark->setImage(kStampBlank);
-        mark->runAction(stampAnimation(int(i)));
+        stamped.push_back(i);
     }
+    rows.pressInTurn(std::move(stamped), kStampStagger, stampAnimation);
 }
 
 void attachTracker(engine::Node* container, Tracking t) {

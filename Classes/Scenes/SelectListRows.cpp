@@ -1,5 +1,6 @@
 #include "SelectListRows.h"
 
+#include "engine/core/Actions.h"
 #include "engine/core/Redraw.h"
 #include "engine/render/Renderer.h"
 
@@ -50,6 +51,34 @@ void Rows::replaceRow(std::size_t index, const Row& row, engine::Sprite* cell,
     addChild(cell);
     indexOf_[cell] = index;
     built_[index] = measure(row, cell, mark);
+}
+
+void Rows::pressInTurn(std::vector<std::size_t> rows, float stagger,
+                       std::function<engine::Action*()> press) {
+    toPress_ = std::move(rows);
+    nextToPress_ = 0;
+    pressClock_ = 0;
+    stagger_ = stagger;
+    press_ = std::move(press);
+    if (!toPress_.empty()) scheduleUpdate();
+}
+
+void Rows::update(float dt) {
+    const double before = pressClock_;
+    pressClock_ += dt;
+    while (nextToPress_ < toPress_.size()) {
+        const std::size_t row = toPress_[nextToPress_];
+        const double due = double(stagger_) * double(row);
+        if (due >= pressClock_) break;
+        ++nextToPress_;
+        engine::Sprite* mark = row < built_.size() ? built_[row].mark : nullptr;
+        engine::Action* action = press_ ? press_() : nullptr;
+        if (!mark || !action) continue;
+        // This frame's step of the action then covers just the time since it was due.
+        const float lead = float(std::max(0.0, due - before));
+        mark->runAction(engine::Sequence::create({engine::DelayTime::create(lead), action}));
+    }
+    if (nextToPress_ >= toPress_.size()) unscheduleUpdate();
 }
 
 void Rows::visit(engine::Renderer& renderer, const engine::Transform& parentToWorld) {

@@ -11,6 +11,7 @@
 #include "engine/render/Sprite.h"
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,14 @@ public:
     /// Puts `cell` in the place of row `index`, which goes.
     void replaceRow(std::size_t index, const Row& row, engine::Sprite* cell, engine::Sprite* mark);
 
+    /// Runs `press()` on the mark of each row in `rows` (ascending indexes), the row with index
+    /// i `stagger` × i seconds of running time from now, as if each had been given a delay of
+    /// that length followed by the action; in place of any pressing started before. One clock
+    /// for all, so rows waiting their turn cost nothing per frame.
+    void pressInTurn(std::vector<std::size_t> rows, float stagger,
+                     std::function<engine::Action*()> press);
+    void update(float dt) override;
+
     /// Rows whose extent misses the clip are left out of the walk; anything else added to the
     /// container is walked as usual.
     void visit(engine::Renderer& renderer, const engine::Transform& parentToWorld) override;
@@ -45,6 +54,11 @@ protected:
 private:
     std::vector<Built> built_;
     std::unordered_map<const engine::Node*, std::size_t> indexOf_; ///< cell -> row
+    std::vector<std::size_t> toPress_; ///< rows whose mark is pressed in turn
+    std::size_t nextToPress_ = 0;
+    double pressClock_ = 0; ///< running time since pressInTurn
+    float stagger_ = 0;
+    std::function<engine::Action*()> press_;
     /// The rows walked in the frame drawn `walkedFrame_`: [walkedBegin_, walkedEnd_).
     std::uint64_t walkedFrame_ = 0;
     std::size_t walkedBegin_ = 0, walkedEnd_ = 0;

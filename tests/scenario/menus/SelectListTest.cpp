@@ -148,7 +148,7 @@ TEST_F(SelectListTest, AStillListDrawsNoFrameOnceTheStampsInViewArePressed) {
     const auto& cells = stages()->cells;
     ASSERT_EQ(cells.size(), std::size_t(kStages));
     EXPECT_EQ(mark(cells[6])->getImagePath(), "image/stage/sumi_04.png");
-    EXPECT_TRUE(mark(cells[kStages - 1])->isRunningAnyAction()) << "the last stamp is still due";
+    EXPECT_EQ(mark(cells[kStages - 1])->getImagePath(), kStamp0) << "the last stamp is still due";
     const unsigned long before = director->getDrawnFrames();
     stepSeconds(2);
     EXPECT_EQ(director->getDrawnFrames(), before);
