@@ -370,14 +370,27 @@ void unite(SDL_Rect& into, const SDL_Rect& r) {
 
 void Renderer::Impl::drawDamage() {
     SDL_Rect dirty{0, 0, 0, 0};
-    if (wholeFrame || queue.size() != previous.size()) {
+    if (wholeFrame) {
         dirty = SDL_Rect{0, 0, width, height};
-    } else {
+    } else if (queue.size() == previous.size()) {
         for (std::size_t i = 0; i < queue.size(); ++i) {
             if (sameQuad(queue[i], previous[i])) continue;
             unite(dirty, reach(queue[i]));
             unite(dirty, reach(previous[i]));
         }
+    } else {
+        // Quads came or went: what lies between the common start and the common end changed.
+        const std::size_t n = queue.size(), m = previous.size();
+        std::size_t head = 0, tail = 0;
+        while (head < n && head < m && sameQuad(queue[head], previous[head]))
+            ++head;
+        while (tail < n - head && tail < m - head &&
+               sameQuad(queue[n - 1 - tail], previous[m - 1 - tail]))
+            ++tail;
+        for (std::size_t i = head; i < n - tail; ++i)
+            unite(dirty, reach(queue[i]));
+        for (std::size_t i = head; i < m - tail; ++i)
+            unite(dirty, reach(previous[i]));
     }
     wholeFrame = false;
     bool wholeFrameDrawn = false;
