@@ -110,6 +110,8 @@ struct Renderer::Impl {
         queue.clear();
     }
     static bool sameQuad(const Queued& a, const Queued& b);
+    /// Whether drawing the quad cut by a clip gives the same pixels as drawing it whole.
+    static bool cutsExactly(const Queued& q);
     /// The pixels a quad may touch: its bounds (rounded outwards) within its clip.
     static SDL_Rect reach(const Queued& q);
     /// The quad (0, 0, size) through nodeToWorld as frame-pixel vertices of `color`; false
@@ -335,6 +337,21 @@ void Renderer::Impl::submit(SDL_Texture* texture, SDL_Vertex (&v)[4], Texture* h
     submitQuad(sdl, texture, v, software);
 }
 
+bool Renderer::Impl::cutsExactly(const Queued& q) {
+    if (!q.texture || !q.holder) return true;
+    const SDL_Vertex* v = q.v;
+    const float ux = v[1].position.x - v[0].position.x, uy = v[1].position.y - v[0].position.y;
+    const float vx = v[3].position.x - v[0].position.x, vy = v[3].position.y - v[0].position.y;
+    constexpr float kEps = 1e-3f;
+    if (std::fabs(uy) >= kEps || std::fabs(vx) >= kEps) return true; // drawn as triangles
+    const float srcW = std::fabs(v[1].tex_coord.x - v[0].tex_coord.x) * float(q.holder->getWidth());
+    const float srcH =
+        std::fabs(v[3].tex_coord.y - v[0].tex_coord.y) * float(q.holder->getHeight());
+    const auto whole = [](float f) { return std::fabs(f - std::round(f)) < kEps; };
+    return std::fabs(std::fabs(ux) - srcW) < kEps && std::fabs(std::fabs(vy) - srcH) < kEps &&
+           whole(v[0].position.x) && whole(v[0].position.y);
+}
+
 bool Renderer::Impl::sameQuad(const Queued& a, const Queued& b) {
     return a.texture == b.texture && a.serial == b.serial && a.blend == b.blend &&
            a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.w == b.clip.w &&
@@ -406,6 +423,24 @@ void Renderer::Impl::drawDamage() {
                 submitQuad(sdl, q.texture, q.v, software);
             }
         } else {
+            // A scaled copy cut by a clip rounds differently from the same copy drawn whole:
+            // the rectangle grows until it holds each one that reaches it. Fills, turned
+            // quads and copies at their pixel size come out the same when cut.
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (const Queued& q : queue) {
+                    if (cutsExactly(q)) continue;
+                    const SDL_Rect r = reach(q);
+                    SDL_Rect hit{}, both{};
+                    if (!SDL_IntersectRect(&r, &dirty, &hit)) continue;
+                    SDL_UnionRect(&r, &dirty, &both);
+                    if (both.x == dirty.x && both.y == dirty.y && both.w == dirty.w &&
+                        both.h == dirty.h)
+                        continue;
+                    dirty = both;
+                    grew = true;
+                }
+            }
             // The rectangle starts black, as a cleared frame does, then gets what reaches it.
             SDL_RenderSetClipRect(sdl, &dirty);
             SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
@@ -413,11 +448,10 @@ void Renderer::Impl::drawDamage() {
             SDL_RenderFillRect(sdl, &dirty);
             SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
             for (Queued& q : queue) {
-                SDL_Rect clip{};
-                if (!SDL_IntersectRect(&q.clip, &dirty, &clip)) continue;
                 const SDL_Rect r = reach(q);
-                SDL_Rect hit{};
+                SDL_Rect hit{}, clip{};
                 if (!SDL_IntersectRect(&r, &dirty, &hit)) continue;
+                SDL_IntersectRect(&q.clip, &dirty, &clip);
                 SDL_RenderSetClipRect(sdl, &clip);
                 if (q.texture) SDL_SetTextureBlendMode(q.texture, q.blend);
                 submitQuad(sdl, q.texture, q.v, software);

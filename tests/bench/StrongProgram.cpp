@@ -3,6 +3,7 @@
 #include "PlainQuads.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +14,23 @@ namespace {
 bool same(const engine::LoggedQuad& a, const engine::LoggedQuad& b) {
     return a.texture == b.texture && a.blend == b.blend && sameRect(a.clip, b.clip) &&
            std::memcmp(a.vertices, b.vertices, sizeof a.vertices) == 0;
+}
+
+// Fills, turned quads and copies at their pixel size come out the same when cut by a clip.
+bool cutsExactly(const engine::LoggedQuad& q) {
+    if (!q.texture) return true;
+    const SDL_Vertex* v = q.vertices;
+    const float ux = v[1].position.x - v[0].position.x, uy = v[1].position.y - v[0].position.y;
+    const float vx = v[3].position.x - v[0].position.x, vy = v[3].position.y - v[0].position.y;
+    constexpr float kEps = 1e-3f;
+    if (std::fabs(uy) >= kEps || std::fabs(vx) >= kEps) return true;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(q.texture, nullptr, nullptr, &tw, &th);
+    const float srcW = std::fabs(v[1].tex_coord.x - v[0].tex_coord.x) * float(tw);
+    const float srcH = std::fabs(v[3].tex_coord.y - v[0].tex_coord.y) * float(th);
+    const auto whole = [](float f) { return std::fabs(f - std::round(f)) < kEps; };
+    return std::fabs(std::fabs(ux) - srcW) < kEps && std::fabs(std::fabs(vy) - srcH) < kEps &&
+           whole(v[0].position.x) && whole(v[0].position.y);
 }
 
 void unite(SDL_Rect& into, bool& any, const SDL_Rect& r) {
@@ -81,6 +99,22 @@ void StrongProgram::draw(const engine::QuadLog& log) {
             unite(dirty, any, quadBounds(previous_[i]));
     }
     if (any && SDL_IntersectRect(&dirty, &whole, &dirty)) {
+        // A scaled copy cut by the rectangle would round differently from the same copy drawn
+        // whole: the rectangle grows until it holds each one that reaches it.
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::size_t i = still; i < log.size(); ++i) {
+                if (cutsExactly(log[i])) continue;
+                SDL_Rect r = quadBounds(log[i]), hit{}, both{};
+                if (!SDL_IntersectRect(&r, &log[i].clip, &r)) continue;
+                if (!SDL_IntersectRect(&r, &dirty, &hit)) continue;
+                SDL_UnionRect(&r, &dirty, &both);
+                if (sameRect(both, dirty)) continue;
+                dirty = both;
+                grew = true;
+            }
+        }
+        SDL_IntersectRect(&dirty, &whole, &dirty);
         SDL_SetRenderTarget(sdl_, frame_);
         SDL_RenderSetClipRect(sdl_, &dirty);
         SDL_RenderCopy(sdl_, still_, &dirty, &dirty);
