@@ -12,8 +12,10 @@
 
 namespace SafeJson {
 
-/// Largest text accepted, in bytes. A catalogue is a few kilobytes.
-inline constexpr std::size_t kMaxTextBytes = 4u << 20;
+/// Largest text accepted, in bytes. A stage of the shipped catalogue takes 2.8 KB of text,
+/// 5.2 KB inside an app-info document that escapes every non-ASCII character: room for 3,200
+/// to 6,000 stages. The nesting and number checks hold whatever the size.
+inline constexpr std::size_t kMaxTextBytes = 16u << 20;
 /// Deepest nesting of arrays and objects accepted (the root array counts as 1).
 inline constexpr int kMaxDepth = 64;
 

@@ -229,19 +229,41 @@ std::vector<StageManager::SectionData> StageManager::parseSectionData(picojson::
 }
 
 StageManager::StageData StageManager::getStageData(int stageId) const {
-    StageData result;
-    for (const StageData& stage : stages) {
-        if (stage.stageId == stageId) result = stage;
+    const StageData* stage = findStage(stageId);
+    return stage ? *stage : StageData{};
+}
+
+void StageManager::indexStages() const {
+    stageIndex_.clear();
+    for (std::size_t i = 0; i < stages.size(); ++i)
+        stageIndex_[stages[i].stageId] = i; // a later stage with the same id wins
+    indexedData_ = stages.data();
+    indexedSize_ = stages.size();
+}
+
+const StageManager::StageData* StageManager::findStage(int stageId) const {
+    // `stages` is public: a different vector or size means the index is stale, and a hit is
+    // checked against the id it names. A miss is looked up again in a fresh index.
+    if (indexedData_ != stages.data() || indexedSize_ != stages.size()) indexStages();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto it = stageIndex_.find(stageId);
+        if (it != stageIndex_.end() && it->second < stages.size() &&
+            stages[it->second].stageId == stageId)
+            return &stages[it->second];
+        if (attempt == 0) indexStages();
     }
-    return result;
+    return nullptr;
 }
 
 StageManager::SectionData StageManager::StageData::getSectionData(int sectionId) const {
-    SectionData result;
-    for (const SectionData& section : sections) {
-        if (section.sectionId == sectionId) result = section;
-    }
-    return result;
+    const SectionData* section = findSection(sectionId);
+    return section ? *section : SectionData{};
+}
+
+const StageManager::SectionData* StageManager::StageData::findSection(int sectionId) const {
+    for (auto it = sections.rbegin(); it != sections.rend(); ++it)
+        if (it->sectionId == sectionId) return &*it;
+    return nullptr;
 }
 
 int StageManager::getAllStageCount() const {
@@ -260,20 +282,27 @@ StageManager::StageStatus StageManager::getSectionStatus(int stageId, int sectio
 }
 
 void StageManager::setSectionStatus(int stageId, int sectionId, StageStatus status) {
+    progressWrites_.push_back(stageId);
     engine::KeyValueStore::getInstance().setInt(questionKey("StageStatus", stageId, sectionId),
                                                 static_cast<int>(status));
 }
 
+std::vector<int> StageManager::stagesWrittenSince(std::uint64_t serial) {
+    if (serial >= progressWrites_.size()) return {};
+    return {progressWrites_.begin() + std::ptrdiff_t(serial), progressWrites_.end()};
+}
+
 StageManager::StageStatus StageManager::getStageStatus(int stageId) const {
-    const StageData stage = getStageData(stageId);
+    const StageData* stage = findStage(stageId);
+    if (!stage) return StageStatus::Clear; // no questions: nothing left to clear
     StageStatus result = StageStatus::Close;
     std::size_t cleared = 0;
-    for (const SectionData& section : stage.sections) {
-        const StageStatus status = getSectionStatus(stage.stageId, section.sectionId);
+    for (const SectionData& section : stage->sections) {
+        const StageStatus status = getSectionStatus(stage->stageId, section.sectionId);
         if (status != StageStatus::Close) result = StageStatus::Open;
         if (status == StageStatus::Clear) ++cleared;
     }
-    if (cleared == stage.sections.size()) result = StageStatus::Clear;
+    if (cleared == stage->sections.size()) result = StageStatus::Clear;
     return result;
 }
 

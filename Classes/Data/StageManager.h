@@ -8,7 +8,9 @@
 
 #include <picojson.h>
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class StageManager : public Singleton<StageManager> {
@@ -44,6 +46,8 @@ public:
 
         /// A copy of the last question with `sectionId`, or an empty record when none has it.
         SectionData getSectionData(int sectionId) const;
+        /// The last question with `sectionId`, or null; valid while `sections` is unchanged.
+        const SectionData* findSection(int sectionId) const;
     };
 
     /// The catalogue in the order of its JSON array; empty until `initialize()`.
@@ -69,6 +73,9 @@ public:
 
     /// A copy of the last stage with `stageId`, or an empty record when none has it.
     StageData getStageData(int stageId) const;
+    /// The last stage with `stageId`, or null; valid while `stages` is unchanged. Found through
+    /// an index by id, built again when `stages` has changed.
+    const StageData* findStage(int stageId) const;
     /// The number of questions in the whole catalogue (not of stages).
     int getAllStageCount() const;
 
@@ -78,6 +85,11 @@ public:
     static StageStatus getSectionStatus(int stageId, int sectionId);
     /// Stores the status of one question, whatever it was before.
     static void setSectionStatus(int stageId, int sectionId, StageStatus status);
+    /// A count of the setSectionStatus calls of this run, so far.
+    static std::uint64_t getProgressSerial() { return progressWrites_.size(); }
+    /// The stages whose questions setSectionStatus wrote after `serial` was read (repeats and
+    /// all), for a screen that shows statuses to read again only those.
+    static std::vector<int> stagesWrittenSince(std::uint64_t serial);
     /// Close while no question of the stage is opened, Clear when all are cleared (also for a
     /// stage without questions or an unknown id), Open otherwise.
     StageStatus getStageStatus(int stageId) const;
@@ -86,4 +98,13 @@ public:
     /// Whether the pair names the last question of the last stage: the end of the game. False
     /// when the catalogue is empty or its last stage has no questions.
     bool isLastSection(int stageId, int sectionId) const;
+
+private:
+    /// The stage of each setSectionStatus call, in order (a few a question played).
+    static inline std::vector<int> progressWrites_;
+    // Index of `stages` by id (the last stage with each id), and the vector it was made for.
+    mutable std::unordered_map<int, std::size_t> stageIndex_;
+    mutable const StageData* indexedData_ = nullptr;
+    mutable std::size_t indexedSize_ = 0;
+    void indexStages() const;
 };

@@ -14,15 +14,16 @@ bool SectionSelectLayer::init() {
 
 void SectionSelectLayer::resetScroll(int stageId) {
     currentStage = stageId;
-    const StageManager::StageData stage =
-        Singleton<StageManager>::getInstance()->getStageData(currentStage);
+    const StageManager::StageData* stage =
+        Singleton<StageManager>::getInstance()->findStage(currentStage);
     std::vector<SelectList::Row> rows;
-    const int count = int(stage.sections.size());
+    const int count = stage ? int(stage->sections.size()) : 0;
     for (int i = 0; i < count; ++i) {
-        const StageManager::SectionData section = stage.getSectionData(i + 1);
-        rows.push_back({section.sectionId, SelectList::numbered("QUESTION.%02d", section.sectionId),
-                        section.sectionName,
-                        StageManager::getSectionStatus(currentStage, section.sectionId)});
+        const StageManager::SectionData* section = stage->findSection(i + 1);
+        const int id = section ? section->sectionId : 0;
+        rows.push_back({id, SelectList::numbered("QUESTION.%02d", id),
+                        section ? section->sectionName : std::string(),
+                        StageManager::getSectionStatus(currentStage, id)});
     }
     SelectList::Tracking tracking;
     tracking.list = this;

@@ -1,5 +1,7 @@
 #include "SelectList.h"
 
+#include "Scenes/SelectListRows.h"
+
 #include "Tools/Utility.h"
 
 #include "engine/core/Actions.h"
@@ -48,14 +50,18 @@ float imageHeight(const char* path) {
     return probe ? probe->getContentSize().height : 0;
 }
 
-engine::Action* stampAnimation(int index) {
-    return engine::Sequence::create(
-        {engine::DelayTime::create(kStampStagger * float(index)),
-         engine::Animate::create(kStampFrames, kStampFrameSeconds, /*restoreOriginal=*/false)});
+bool hasStamp(const Row& row) {
+    return row.status != StageManager::StageStatus::Close &&
+           row.status != StageManager::StageStatus::Open;
 }
 
-// The number label at the top left, the title along the bottom, the mark at the right end.
-void decorate(engine::Sprite* cell, const Row& row, int index) {
+engine::Action* stampAnimation() {
+    return engine::Animate::create(kStampFrames, kStampFrameSeconds, /*restoreOriginal=*/false);
+}
+
+// The number label at the top left, the title along the bottom, the mark at the right end,
+// which it returns (null when there is none).
+engine::Sprite* decorate(engine::Sprite* cell, const Row& row) {
     const Size c = cell->getContentSize();
     if (auto* number = Utility::createCustomLabel(row.number, kLabelSize, c.width / 2, kBlack)) {
         const Size e = number->getContentSize();
@@ -67,17 +73,44 @@ void decorate(engine::Sprite* cell, const Row& row, int index) {
         title->setPosition(c.width / 2, e.height / 2 + kLabelInset);
         cell->addChild(title);
     }
-    using Status = StageManager::StageStatus;
-    const bool closed = row.status == Status::Close;
-    const bool stamp = !closed && row.status != Status::Open;
-    const char* markImage = closed ? kClosedLock : stamp ? kStampBlank : kOpenLock;
+    const bool closed = row.status == StageManager::StageStatus::Close;
+    const char* markImage = closed ? kClosedLock : hasStamp(row) ? kStampBlank : kOpenLock;
     auto* mark = engine::Sprite::create(markImage);
-    if (!mark) return;
+    if (!mark) return nullptr;
     const Size e = mark->getContentSize();
     const float inset = closed ? kClosedLockInset : kMarkInset;
     mark->setPosition(c.width - e.width / 2 - inset, c.height / 2);
     cell->addChild(mark);
-    if (stamp) mark->runAction(stampAnimation(index));
+    return mark;
+}
+
+// The sprite of row `index` of a list `containerHeight` high, decorated; null when its image
+// cannot be made.
+engine::Sprite* makeCell(const Row& row, std::size_t index, float containerHeight,
+                         engine::Sprite** mark) {
+    const bool closed = row.status == StageManager::StageStatus::Close;
+    engine::Sprite* cell = engine::Sprite::create(closed ? kClosedRow : kOpenRow);
+    if (!cell) return nullptr;
+    const float h = cell->getContentSize().height;
+    const float k = float(index);
+    cell->setPosition(kWidth / 2, containerHeight - kMargin - h * k - h / 2 - kMargin * k);
+    cell->setTag(row.tag);
+    *mark = decorate(cell, row);
+    return cell;
+}
+
+// Each cleared row's stamp is pressed again, 0.2 s × its index from now.
+void pressStamps(Rows& rows) {
+    const std::vector<Rows::Built>& built = rows.getBuilt();
+    std::vector<std::size_t> stamped;
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        engine::Sprite* mark = built[i].mark;
+        if (!mark || !hasStamp(built[i].row)) continue;
+        mark->stopAllActions();
+        mark->setImage(kStampBlank);
+        stamped.push_back(i);
+    }
+    rows.pressInTurn(std::move(stamped), kStampStagger, stampAnimation);
 }
 
 void attachTracker(engine::Node* container, Tracking t) {
@@ -142,35 +175,48 @@ void build(engine::ScrollView* scrollView, const std::vector<Row>& rows, Trackin
     tracking.cells->clear();
     *tracking.selectedCell = nullptr;
     if (!scrollView) return;
-    scrollView->getContainer()->removeAllChildren();
+    engine::Node* holder = scrollView->getContainer();
 
-    const float cellHeight = imageHeight(kClosedRow);
-    const float n = float(rows.size());
-    engine::Layer* container = engine::Layer::create();
-    if (!container) return;
-    container->setAnchorPoint(Vec2(0.5f, 0.5f));
-    container->setAnchorAffectsPosition(true);
-    container->setContentSize(Size(kWidth, n * cellHeight + kMargin * (n + 1)));
-    const float hc = container->getContentSize().height;
-
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Row& row = rows[i];
-        const bool closed = row.status == StageManager::StageStatus::Close;
-        engine::Sprite* cell = engine::Sprite::create(closed ? kClosedRow : kOpenRow);
-        if (!cell) continue;
-        const float h = cell->getContentSize().height;
-        const float k = float(i);
-        cell->setPosition(kWidth / 2, hc - kMargin - h * k - h / 2 - kMargin * k);
-        container->addChild(cell);
-        cell->setTag(row.tag);
-        decorate(cell, row, int(i));
-        tracking.cells->push_back(cell);
+    // The same number of rows: the rows that did not change stay as they are.
+    Rows* kept =
+        holder->getChildrenCount() == 1 ? dynamic_cast<Rows*>(holder->getChildren()[0]) : nullptr;
+    if (kept && kept->getBuilt().size() == rows.size()) {
+        const float hc = kept->getContentSize().height;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (kept->getBuilt()[i].row == rows[i]) continue;
+            engine::Sprite* mark = nullptr;
+            if (engine::Sprite* cell = makeCell(rows[i], i, hc, &mark))
+                kept->replaceRow(i, rows[i], cell, mark);
+        }
+        engine::Director::getInstance()->getEventDispatcher().removeListenersForNode(kept);
+    } else {
+        holder->removeAllChildren();
+        kept = nullptr;
     }
 
-    scrollView->setInnerContainerSize(container->getContentSize());
-    const Size inner = scrollView->getInnerContainerSize();
-    container->setPosition(inner.width / 2, inner.height / 2);
-    scrollView->getContainer()->addChild(container);
+    Rows* container = kept;
+    if (!container) {
+        container = Rows::create();
+        if (!container) return;
+        const float cellHeight = imageHeight(kClosedRow);
+        const float n = float(rows.size());
+        container->setAnchorPoint(Vec2(0.5f, 0.5f));
+        container->setAnchorAffectsPosition(true);
+        container->setContentSize(Size(kWidth, n * cellHeight + kMargin * (n + 1)));
+        const float hc = container->getContentSize().height;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            engine::Sprite* mark = nullptr;
+            if (engine::Sprite* cell = makeCell(rows[i], i, hc, &mark))
+                container->addRow(rows[i], cell, mark);
+        }
+        scrollView->setInnerContainerSize(container->getContentSize());
+        const Size inner = scrollView->getInnerContainerSize();
+        container->setPosition(inner.width / 2, inner.height / 2);
+        holder->addChild(container);
+    }
+    for (const Rows::Built& b : container->getBuilt())
+        tracking.cells->push_back(b.cell);
+    pressStamps(*container);
     scrollView->jumpToTop();
     attachTracker(container, std::move(tracking));
 }

@@ -1,9 +1,10 @@
 // SelectList: what the stage list and the question list share. Each list is a 640 × 870 layer
 // placed by its centre, holding a vertical scroll view whose content is a row container
-// rebuilt from scratch on every build. A row is a sprite (open or closed image) with a number
-// label at its top left, a title label along its bottom and a status mark at its right end: a
-// lock, or for a cleared row a stamp that is pressed 0.2 s × its index after the build. A
-// touch tracker on the container turns a tap on a row that is not closed into a choice.
+// (SelectListRows.h) that keeps the rows a new build leaves unchanged. A row is a sprite (open or
+// closed image) with a number label at its top left, a title label along its bottom and a status
+// mark at its right end: a lock, or for a cleared row a stamp that is pressed 0.2 s × its index
+// after each build. A touch tracker on the container turns a tap on a row that is not closed into a
+// choice.
 #pragma once
 
 #include "Data/StageManager.h"
@@ -36,6 +37,7 @@ struct Row {
     std::string number; ///< "FILE.01", "QUESTION.01"
     std::string title;  ///< the stage's or question's name
     StageManager::StageStatus status = StageManager::StageStatus::Close;
+    bool operator==(const Row&) const = default;
 };
 
 /// What the tracker of one build works on: the list's members and its two decisions.
@@ -54,9 +56,11 @@ struct Tracking {
 /// the engine cannot make one).
 engine::ScrollView* setUp(engine::Layer* list);
 
-/// Drops the previous rows (and their tracker) from `scrollView`, builds `rows` top first in
-/// a new container, shows the top of it, and attaches a tracker for this build. `cells` gets
-/// the row sprites in row order.
+/// Builds `rows` top first in the container of `scrollView`, presses the stamps of cleared
+/// rows again, shows the top, and attaches a tracker for this build (in place of the previous
+/// one). When the previous build had as many rows, its rows that are equal to the new ones
+/// are kept and only the others are built again; otherwise every row is new. `cells` gets the
+/// row sprites in row order.
 void build(engine::ScrollView* scrollView, const std::vector<Row>& rows, Tracking tracking);
 
 /// "FILE.%02d" / "QUESTION.%02d" style text.

@@ -180,9 +180,10 @@ void StageSelect::onEnter() {
 void StageSelect::moveView(int stageId) {
     NativeManager::sendScreen("質問選択");
     // The play screen of this stage is decoded while the player picks a question.
-    const std::string illust = Singleton<StageManager>::getInstance()->getStageData(stageId).illust;
+    const StageManager::StageData* stage =
+        Singleton<StageManager>::getInstance()->findStage(stageId);
     std::vector<std::string> playImages;
-    if (!illust.empty()) playImages = Play::imageNames(illust);
+    if (stage && !stage->illust.empty()) playImages = Play::imageNames(stage->illust);
     engine::TextureCache::getInstance().preload(playImages);
     countViewChange();
     if (stageLayer && sectionLayer) {

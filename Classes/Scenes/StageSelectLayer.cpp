@@ -15,13 +15,26 @@ bool StageSelectLayer::init() {
 
 void StageSelectLayer::resetScroll() {
     StageManager* stages = Singleton<StageManager>::getInstance();
-    std::vector<SelectList::Row> rows;
     const int count = int(stages->stages.size());
-    for (int i = 0; i < count; ++i) {
-        const StageManager::StageData stage = stages->getStageData(i + 1);
-        rows.push_back({stage.stageId, SelectList::numbered("FILE.%02d", stage.stageId),
-                        stage.stageName, stages->getStageStatus(stage.stageId)});
+    if (builtFor_ == stages->stages.data() && rows_.size() == std::size_t(count)) {
+        // The same catalogue: only the stages whose questions were written since can differ.
+        for (int stageId : StageManager::stagesWrittenSince(builtSerial_)) {
+            for (SelectList::Row& row : rows_)
+                if (row.tag == stageId) row.status = stages->getStageStatus(stageId);
+        }
+    } else {
+        rows_.clear();
+        rows_.reserve(std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const StageManager::StageData* found = stages->findStage(i + 1);
+            const int id = found ? found->stageId : 0;
+            rows_.push_back({id, SelectList::numbered("FILE.%02d", id),
+                             found ? found->stageName : std::string(), stages->getStageStatus(id)});
+        }
+        builtFor_ = stages->stages.data();
     }
+    builtSerial_ = StageManager::getProgressSerial();
+    const std::vector<SelectList::Row>& rows = rows_;
     SelectList::Tracking tracking;
     tracking.list = this;
     tracking.cells = &cells;

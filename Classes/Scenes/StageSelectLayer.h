@@ -3,6 +3,8 @@
 // derived status. A tap on a row that is not closed runs onSelect with the stage id.
 #pragma once
 
+#include "Scenes/SelectList.h"
+
 #include "engine/core/Layer.h"
 #include "engine/core/Math.h"
 
@@ -20,7 +22,9 @@ public:
     static StageSelectLayer* create();
     bool init() override;
 
-    /// Rebuilds every row from the catalogue and the statuses of the moment and shows the top.
+    /// Shows the rows of the catalogue with the statuses of the moment, and the top. With the
+    /// catalogue of the previous call, only the statuses of the stages whose progress was
+    /// written since are read again, and only rows that changed are built again.
     void resetScroll();
 
     /// Run with the stage id of the chosen row; set by the screen. The list plays no sound.
@@ -33,5 +37,10 @@ public:
 
 protected:
     StageSelectLayer() = default;
+
+private:
+    std::vector<SelectList::Row> rows_;                 ///< as shown by the last resetScroll
+    const StageManager::StageData* builtFor_ = nullptr; ///< the catalogue they were made from
+    std::uint64_t builtSerial_ = 0;                     ///< the progress serial they were read at
     friend class engine::Node;
 };

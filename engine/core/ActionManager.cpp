@@ -4,69 +4,102 @@
 #include "engine/core/Node.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
+// The entries are kept in the order the actions were added (the order they step in). Two
+// indexes keep adding, removing and counting from scanning every entry: each running action's
+// place in the list, and each target's running actions in the order they were added. A node
+// without actions (most of them, when a screen with many nodes goes) is one hash lookup. A
+// removed action leaves a mark in the list, which is closed up at the end of the next update
+// or once marks are half of it, so that removing many actions one by one stays linear.
 struct ActionManager::Impl {
     struct Entry {
-        Action* action; ///< Retained.
-        Node* target;   ///< Retained.
+        Action* action; ///< Retained while not removed.
+        Node* target;   ///< Retained while not removed.
         bool removed;
         bool fresh; ///< Added outside an update, or paused, and not stepped since.
     };
     std::vector<Entry> entries;
-    std::vector<Entry> spare; ///< Kept for its buffer: purging allocates nothing.
+    std::vector<Entry> pending; ///< Removed, not yet released.
+    std::vector<Entry> spare;   ///< Kept for its buffer: releasing allocates nothing.
+    std::unordered_map<const Action*, std::size_t> indexOf;         ///< running actions only
+    std::unordered_map<const Node*, std::vector<Action*>> byTarget; ///< running actions only
+    std::size_t marks = 0; ///< removed entries still in `entries`
     int updating = 0;
     bool stepping = false; ///< Inside update(): what is added now waits for the next one.
-    bool anyRemoved = false;
 
     void step(float dt, bool freshStartNow);
 
-    void stopEntry(Entry& e) {
+    void add(Action* action, Node* target) {
+        indexOf.emplace(action, entries.size());
+        byTarget[target].push_back(action);
+        entries.push_back({action, target, false, !stepping});
+    }
+
+    void stopEntry(std::size_t i) {
+        Entry& e = entries[i];
         if (e.removed) return;
         e.removed = true;
-        anyRemoved = true;
-        // stop() may run code that adds or removes actions; nothing is released until it is done.
+        ++marks;
+        pending.push_back(e);
         Action* action = e.action;
+        indexOf.erase(action);
+        if (auto it = byTarget.find(e.target); it != byTarget.end()) {
+            std::vector<Action*>& list = it->second;
+            list.erase(std::find(list.begin(), list.end(), action));
+            if (list.empty()) byTarget.erase(it);
+        }
+        // stop() may run code that adds or removes actions; nothing is released until it is done.
         ++updating;
         action->stop();
         --updating;
-        purge();
+        purge(false);
     }
 
-    // Releases removed entries, unless an update is walking them (it purges when it is done).
-    void purge() {
-        if (updating || !anyRemoved) return;
-        anyRemoved = false;
-        std::vector<Entry> dead;
-        dead.swap(spare);
-        dead.clear();
-        // Keeps the order of the live entries.
-        std::size_t kept = 0;
-        for (const Entry& e : entries) {
-            if (e.removed)
-                dead.push_back(e);
-            else
-                entries[kept++] = e;
+    // Releases removed actions and their targets, and closes up the list when marks are many
+    // (or always, with `closeUp`); not while an update is walking the list.
+    void purge(bool closeUp) {
+        if (updating) return;
+        if (marks > 0 && (closeUp || marks * 2 >= entries.size())) {
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (entries[i].removed) continue;
+                if (kept != i) indexOf[entries[i].action] = kept;
+                entries[kept++] = entries[i];
+            }
+            entries.resize(kept);
+            marks = 0;
         }
-        entries.resize(kept);
-        // Releasing may destroy nodes and actions (and purge again); the list is consistent.
-        for (Entry& e : dead) {
-            e.action->release();
-            e.target->release();
+        // Releasing may destroy nodes and actions, which may remove more: release until none.
+        while (!pending.empty()) {
+            std::vector<Entry> dead;
+            dead.swap(spare);
+            dead.clear();
+            dead.swap(pending);
+            for (Entry& e : dead) {
+                e.action->release();
+                e.target->release();
+            }
+            dead.clear();
+            if (dead.capacity() > spare.capacity()) dead.swap(spare);
         }
-        dead.clear();
-        if (dead.capacity() > spare.capacity()) dead.swap(spare);
     }
 };
 
 ActionManager::ActionManager() : impl_(new Impl) {}
 
 ActionManager::~ActionManager() {
-    std::vector<Impl::Entry> entries;
-    entries.swap(impl_->entries);
-    for (auto& e : entries) {
+    // Live entries and removed ones not yet released; the other marks hold nothing.
+    std::vector<Impl::Entry> held;
+    for (const Impl::Entry& e : impl_->entries)
+        if (!e.removed) held.push_back(e);
+    held.insert(held.end(), impl_->pending.begin(), impl_->pending.end());
+    impl_->entries.clear();
+    impl_->pending.clear();
+    for (auto& e : held) {
         e.action->release();
         e.target->release();
     }
@@ -75,45 +108,42 @@ ActionManager::~ActionManager() {
 
 void ActionManager::addAction(Action* action, Node* target) {
     if (!action || !target) return;
-    for (const auto& e : impl_->entries)
-        if (e.action == action && !e.removed) return; // already running
+    if (impl_->indexOf.contains(action)) return; // already running
     action->retain();
     target->retain();
-    impl_->entries.push_back({action, target, false, !impl_->stepping});
+    impl_->add(action, target);
     action->startWithTarget(target);
 }
 
 void ActionManager::removeAction(Action* action) {
-    for (std::size_t i = 0; i < impl_->entries.size(); ++i) {
-        if (impl_->entries[i].action == action && !impl_->entries[i].removed) {
-            impl_->stopEntry(impl_->entries[i]);
-            return;
-        }
-    }
+    if (auto it = impl_->indexOf.find(action); it != impl_->indexOf.end())
+        impl_->stopEntry(it->second);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     ++impl_->updating;
-    for (std::size_t i = 0; i < impl_->entries.size(); ++i)
-        if (impl_->entries[i].target == target) impl_->stopEntry(impl_->entries[i]);
+    // Also stops what the stopped actions start on the same target.
+    for (auto it = impl_->byTarget.find(target); it != impl_->byTarget.end();
+         it = impl_->byTarget.find(target))
+        impl_->stopEntry(impl_->indexOf.at(it->second.front()));
     --impl_->updating;
-    impl_->purge();
+    impl_->purge(false);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    for (std::size_t i = 0; i < impl_->entries.size(); ++i) {
-        auto& e = impl_->entries[i];
-        if (e.target == target && !e.removed && e.action->getTag() == tag) {
-            impl_->stopEntry(e);
+    auto it = impl_->byTarget.find(target);
+    if (it == impl_->byTarget.end()) return;
+    for (Action* action : it->second) {
+        if (action->getTag() == tag) {
+            impl_->stopEntry(impl_->indexOf.at(action));
             return;
         }
     }
 }
 
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    return static_cast<std::size_t>(
-        std::count_if(impl_->entries.begin(), impl_->entries.end(),
-                      [target](const Impl::Entry& e) { return e.target == target && !e.removed; }));
+    auto it = impl_->byTarget.find(target);
+    return it == impl_->byTarget.end() ? 0 : it->second.size();
 }
 
 void ActionManager::update(float dt) {
@@ -137,11 +167,11 @@ void ActionManager::Impl::step(float dt, bool freshStartNow) {
         entries[i].fresh = !e.target->isRunning();
         if (entries[i].fresh) continue;
         e.action->step(e.fresh && freshStartNow ? 0.0f : dt);
-        if (e.action->isDone()) stopEntry(entries[i]);
+        if (e.action->isDone()) stopEntry(i);
     }
     stepping = nested;
     --updating;
-    purge();
+    purge(true);
 }
 
 } // namespace engine

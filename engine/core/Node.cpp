@@ -3,6 +3,7 @@
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -324,16 +325,34 @@ std::size_t Node::getNumberOfRunningActions() const {
 
 // ---- Drawing ---------------------------------------------------------------------------------
 
+bool Node::wasOutsideClip() const {
+    const std::uint64_t last = Redraw::lastDrawn();
+    if (last == 0) return false;
+    for (const Node* n = this; n; n = n->parent_)
+        if (n->outsideClipFrame_ == last || (n->parent_ && n->parent_->wasChildLeftOut(*n)))
+            return true;
+    return false;
+}
+
 void Node::visit(Renderer& renderer, const Transform& parentToWorld) {
     if (!visible_) return;
     const Transform toWorld = parentToWorld * getNodeToParentTransform();
     sortChildren();
+    const Renderer::DrawCounts before = renderer.getDrawCounts();
     std::size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
         children_[i]->visit(renderer, toWorld);
+    const Renderer::DrawCounts beforeOwn = renderer.getDrawCounts();
     draw(renderer, toWorld);
+    // A leaf that drew nothing (no image, no text, transparent) may draw anywhere once it
+    // changes: its ancestors cannot count it as outside the clip.
+    if (children_.empty() && renderer.getDrawCounts() == beforeOwn) renderer.noteUnknown();
     for (; i < children_.size(); ++i)
         children_[i]->visit(renderer, toWorld);
+    const Renderer::DrawCounts after = renderer.getDrawCounts();
+    const bool outside = after.drawn == before.drawn && after.unknown == before.unknown &&
+                         after.culled > before.culled;
+    outsideClipFrame_ = outside ? Redraw::lastDrawn() + 1 : 0;
 }
 
 void Node::fillScreen() {

@@ -69,14 +69,18 @@ public:
     void setVisible(bool visible) {
         if (visible_ == visible) return;
         visible_ = visible;
-        Redraw::request();
+        // A hidden node was not walked: where it would be drawn is not known.
+        if (visible)
+            Redraw::request();
+        else
+            requestRedraw();
     }
     bool isVisible() const { return visible_; }
     /// Own opacity 0..255; what is drawn is the product with every ancestor's opacity.
     void setOpacity(std::uint8_t opacity) {
         if (opacity_ == opacity) return;
         opacity_ = opacity;
-        Redraw::request();
+        requestRedraw();
     }
     std::uint8_t getOpacity() const { return opacity_; }
     /// Opacity after cascading from the ancestors (0..255).
@@ -84,7 +88,7 @@ public:
     void setColor(Color3B color) {
         if (color_ == color) return;
         color_ = color;
-        Redraw::request();
+        requestRedraw();
     }
     Color3B getColor() const { return color_; }
 
@@ -178,6 +182,8 @@ public:
         (void)renderer;
         (void)nodeToWorld;
     }
+    /// Whether this node or an ancestor lay wholly outside the clip in the frame drawn last.
+    bool wasOutsideClip() const;
 
 protected:
     Node() = default;
@@ -204,10 +210,25 @@ protected:
     mutable Transform toParent_;
     mutable bool transformDirty_ = true;
     std::uint64_t updateHookId_ = 0; ///< Scheduler id of the update hook, 0 when none.
+    /// The frame in which the walk found the whole subtree outside the clip; 0 when it did not.
+    std::uint64_t outsideClipFrame_ = 0;
 
     void markTransformDirty() {
         transformDirty_ = true;
         Redraw::request();
+    }
+    /// For containers that leave some children out of their walk: whether `child` was left out
+    /// of the frame drawn last because it lay wholly outside the clip.
+    virtual bool wasChildLeftOut(const Node& child) const {
+        (void)child;
+        return false;
+    }
+    /// Requests a frame for a change that leaves the node's bounds as they are (image, text,
+    /// colour, opacity, hiding): none when the node or an ancestor lay wholly outside the clip
+    /// in the frame drawn last, since the change cannot show until something moves it into
+    /// view, and that move requests a frame itself.
+    void requestRedraw() const {
+        if (!wasOutsideClip()) Redraw::request();
     }
     /// Makes this node a full-screen container (scenes, layers): the view's visible size,
     /// centred anchor that does not count for positioning.

@@ -106,7 +106,7 @@ void Label::setAlignment(TextHAlign h, TextVAlign v) {
     hAlign_ = h;
     vAlign_ = v;
     textureDirty_ = true;
-    Redraw::request();
+    requestRedraw();
 }
 
 void Label::setWrapWidth(float width) {
@@ -134,7 +134,7 @@ const std::vector<std::string>& Label::getLines() {
 
 void Label::layout() {
     textureDirty_ = true;
-    Redraw::request();
+    requestRedraw(); // a new size requests a frame by itself
     TTF_Font* font = FontCache::get(fontPath_, pixelSize(fontSize_));
     if (!font) {
         lines_.clear();
@@ -228,11 +228,7 @@ void Label::draw(Renderer& renderer, const Transform& nodeToWorld) {
     if (box.width <= 0 || box.height <= 0 || lines_.empty()) return;
     if (textureDirty_) {
         // Text that lies outside the clip (a row scrolled away) is not rendered yet.
-        const Rect clip = renderer.getClip();
-        const Rect bounds = worldBounds(nodeToWorld, box);
-        if (bounds.getMaxX() <= clip.getMinX() || bounds.getMinX() >= clip.getMaxX() ||
-            bounds.getMaxY() <= clip.getMinY() || bounds.getMinY() >= clip.getMaxY())
-            return;
+        if (renderer.missesClip(box, nodeToWorld)) return;
         renderTexture();
     }
     if (!texture_) return;

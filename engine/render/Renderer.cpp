@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -33,6 +35,26 @@ struct Renderer::Impl {
     std::vector<SDL_Rect> clips;  ///< Pixel clips; front is the viewport.
     std::vector<Rect> worldClips; ///< The same in design space.
     unsigned long quads = 0;
+    unsigned long culledQuads = 0, unknownQuads = 0;
+    bool clearPending = false; ///< The frame begun is not cleared yet.
+
+    // Drawing only what changed (headless: the surface keeps the frame drawn last). The
+    // frame's quads are queued; at endFrame they are compared with the last frame's, and only
+    // the bounds of the quads that differ, where they are and where they were, are drawn
+    // again: every quad that reaches that rectangle, in order, clipped to it.
+    struct Queued {
+        SDL_Texture* texture = nullptr; ///< null: a filled rectangle
+        Texture* holder = nullptr;      ///< retained until the frame is drawn
+        std::uint64_t serial = 0;       ///< the Texture's serial: its picture
+        SDL_Vertex v[4];
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_Rect clip{};
+    };
+    bool damageOnly = false;
+    bool wholeFrame = true; ///< the next frame draws everything (first, resized, view changed)
+    std::vector<Queued> queue, previous;
+    float lastScale = -1;
+    Rect lastViewport;
     QuadLog* log = nullptr;
 
     void logQuad(SDL_Texture* texture, const SDL_Vertex (&v)[4], SDL_BlendMode blend) {
@@ -47,6 +69,52 @@ struct Renderer::Impl {
     float toPixelX(float x) const { return originX + x * scale; }
     float toPixelY(float y) const { return originY + (design.height - y) * scale; }
     void applyClip() { SDL_RenderSetClipRect(sdl, &clips.back()); }
+    /// Clears the frame (black) if it was not cleared yet, unless `v` is an opaque quad that
+    /// covers every pixel of it (the first quad of most screens: their background).
+    void clearUnder(const SDL_Vertex (&v)[4], bool opaque, const SDL_Rect& c) {
+        if (!clearPending) return;
+        clearPending = false;
+        if (opaque) {
+            float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+            bool upright = true;
+            for (int i = 1; i < 4; ++i) {
+                x0 = std::min(x0, v[i].position.x);
+                x1 = std::max(x1, v[i].position.x);
+                y0 = std::min(y0, v[i].position.y);
+                y1 = std::max(y1, v[i].position.y);
+            }
+            // Upright: every vertex on the box's edges in both axes.
+            for (int i = 0; i < 4; ++i) {
+                const SDL_FPoint& p = v[i].position;
+                upright = upright && (p.x == x0 || p.x == x1) && (p.y == y0 || p.y == y1);
+            }
+            const bool clipIsFrame = c.x == 0 && c.y == 0 && c.w == width && c.h == height;
+            if (upright && clipIsFrame && x0 <= 0 && y0 <= 0 && x1 >= float(width) &&
+                y1 >= float(height))
+                return;
+        }
+        clearNow();
+    }
+    void clearNow() {
+        clearPending = false;
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    }
+    void submit(SDL_Texture* texture, SDL_Vertex (&v)[4], Texture* holder, SDL_BlendMode blend);
+    void drawDamage();
+    /// Empties the queue, letting go of the textures it holds.
+    void dropQueue() {
+        for (Queued& q : queue)
+            if (q.holder) q.holder->release();
+        queue.clear();
+    }
+    static bool sameQuad(const Queued& a, const Queued& b);
+    /// Whether drawing the quad cut by a clip gives the same pixels as drawing it whole.
+    static bool cutsExactly(const Queued& q);
+    /// The pixels a quad may touch: its bounds (rounded outwards) within its clip.
+    static SDL_Rect reach(const Queued& q);
     /// The quad (0, 0, size) through nodeToWorld as frame-pixel vertices of `color`; false
     /// when it misses the current clip.
     bool project(Size size, const Transform& nodeToWorld, Color4B color, SDL_Vertex (&v)[4]) const;
@@ -61,6 +129,7 @@ struct Renderer::Impl {
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
 Renderer::~Renderer() {
+    impl_->dropQueue();
     if (impl_->sdl) {
         Texture::forgetRenderer(impl_->sdl);
         if (impl_->target) SDL_DestroyTexture(impl_->target);
@@ -93,6 +162,7 @@ std::unique_ptr<Renderer> Renderer::createHeadless(Size pixels) {
     renderer->impl_->sdl = sdl;
     renderer->impl_->software = true;
     renderer->impl_->surface = surface;
+    renderer->impl_->damageOnly = true; // the surface keeps what was drawn
     renderer->impl_->width = w;
     renderer->impl_->height = h;
     return renderer;
@@ -160,15 +230,18 @@ void Renderer::beginFrame(const View& view) {
         SDL_SetRenderTarget(m.sdl, m.target);
     }
     SDL_RenderSetClipRect(m.sdl, nullptr);
-    SDL_SetRenderDrawBlendMode(m.sdl, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m.sdl, 0, 0, 0, 255);
-    SDL_RenderClear(m.sdl);
+    // The clear waits for the first quad: an opaque one over the whole frame makes it needless.
+    m.clearPending = true;
     // Untextured geometry uses the draw blend mode: colour layers must blend.
     SDL_SetRenderDrawBlendMode(m.sdl, SDL_BLENDMODE_BLEND);
 
     m.scale = view.getScale();
     m.design = view.getDesignResolutionSize();
     m.viewport = view.getViewportInPixels();
+    if (m.scale != m.lastScale || !(m.viewport == m.lastViewport)) m.wholeFrame = true;
+    m.lastScale = m.scale;
+    m.lastViewport = m.viewport;
+    m.dropQueue(); // a frame begun and never ended
     m.originX = m.viewport.origin.x;
     m.originY = m.viewport.origin.y;
 
@@ -181,11 +254,15 @@ void Renderer::beginFrame(const View& view) {
     m.worldClips.assign(1, Rect(0, 0, m.design.width, m.design.height));
     m.applyClip();
     m.quads = 0;
+    m.culledQuads = 0;
+    m.unknownQuads = 0;
     if (m.log) m.log->clear();
 }
 
 void Renderer::endFrame() {
     Impl& m = *impl_;
+    if (m.damageOnly) m.drawDamage();
+    if (m.clearPending) m.clearNow(); // nothing was drawn
     SDL_RenderSetClipRect(m.sdl, nullptr);
     if (m.window) {
         if (m.target) {
@@ -241,6 +318,156 @@ void submitQuad(SDL_Renderer* sdl, SDL_Texture* texture, SDL_Vertex (&v)[4], boo
 
 } // namespace
 
+void Renderer::Impl::submit(SDL_Texture* texture, SDL_Vertex (&v)[4], Texture* holder,
+                            SDL_BlendMode blend) {
+    if (damageOnly) {
+        // Held until drawn: a texture let go of later in the frame must outlive its quad.
+        if (holder) holder->retain();
+        Queued& q = queue.emplace_back();
+        q.texture = texture;
+        q.holder = holder;
+        q.serial = holder ? holder->getSerial() : 0;
+        std::copy(v, v + 4, q.v);
+        q.blend = blend;
+        q.clip = clips.back();
+        return;
+    }
+    if (texture) SDL_SetTextureBlendMode(texture, blend);
+    clearUnder(v, blend == SDL_BLENDMODE_NONE, clips.back());
+    submitQuad(sdl, texture, v, software);
+}
+
+bool Renderer::Impl::cutsExactly(const Queued& q) {
+    if (!q.texture || !q.holder) return true;
+    const SDL_Vertex* v = q.v;
+    const float ux = v[1].position.x - v[0].position.x, uy = v[1].position.y - v[0].position.y;
+    const float vx = v[3].position.x - v[0].position.x, vy = v[3].position.y - v[0].position.y;
+    constexpr float kEps = 1e-3f;
+    if (std::fabs(uy) >= kEps || std::fabs(vx) >= kEps) return true; // drawn as triangles
+    const float srcW = std::fabs(v[1].tex_coord.x - v[0].tex_coord.x) * float(q.holder->getWidth());
+    const float srcH =
+        std::fabs(v[3].tex_coord.y - v[0].tex_coord.y) * float(q.holder->getHeight());
+    const auto whole = [](float f) { return std::fabs(f - std::round(f)) < kEps; };
+    return std::fabs(std::fabs(ux) - srcW) < kEps && std::fabs(std::fabs(vy) - srcH) < kEps &&
+           whole(v[0].position.x) && whole(v[0].position.y);
+}
+
+bool Renderer::Impl::sameQuad(const Queued& a, const Queued& b) {
+    return a.texture == b.texture && a.serial == b.serial && a.blend == b.blend &&
+           a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.w == b.clip.w &&
+           a.clip.h == b.clip.h && std::memcmp(a.v, b.v, sizeof a.v) == 0;
+}
+
+SDL_Rect Renderer::Impl::reach(const Queued& q) {
+    float x0 = q.v[0].position.x, x1 = x0, y0 = q.v[0].position.y, y1 = y0;
+    for (const SDL_Vertex& p : q.v) {
+        x0 = std::min(x0, p.position.x);
+        x1 = std::max(x1, p.position.x);
+        y0 = std::min(y0, p.position.y);
+        y1 = std::max(y1, p.position.y);
+    }
+    const int ix0 = int(std::floor(x0)), iy0 = int(std::floor(y0));
+    const SDL_Rect bounds{ix0, iy0, int(std::ceil(x1)) - ix0 + 1, int(std::ceil(y1)) - iy0 + 1};
+    SDL_Rect r{};
+    if (!SDL_IntersectRect(&bounds, &q.clip, &r)) return SDL_Rect{0, 0, 0, 0};
+    return r;
+}
+
+namespace {
+
+void unite(SDL_Rect& into, const SDL_Rect& r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    if (into.w <= 0 || into.h <= 0)
+        into = r;
+    else
+        SDL_UnionRect(&into, &r, &into);
+}
+
+} // namespace
+
+void Renderer::Impl::drawDamage() {
+    SDL_Rect dirty{0, 0, 0, 0};
+    if (wholeFrame) {
+        dirty = SDL_Rect{0, 0, width, height};
+    } else if (queue.size() == previous.size()) {
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            if (sameQuad(queue[i], previous[i])) continue;
+            unite(dirty, reach(queue[i]));
+            unite(dirty, reach(previous[i]));
+        }
+    } else {
+        // Quads came or went: what lies between the common start and the common end changed.
+        const std::size_t n = queue.size(), m = previous.size();
+        std::size_t head = 0, tail = 0;
+        while (head < n && head < m && sameQuad(queue[head], previous[head]))
+            ++head;
+        while (tail < n - head && tail < m - head &&
+               sameQuad(queue[n - 1 - tail], previous[m - 1 - tail]))
+            ++tail;
+        for (std::size_t i = head; i < n - tail; ++i)
+            unite(dirty, reach(queue[i]));
+        for (std::size_t i = head; i < m - tail; ++i)
+            unite(dirty, reach(previous[i]));
+    }
+    wholeFrame = false;
+    bool wholeFrameDrawn = false;
+    if (dirty.w > 0 && dirty.h > 0) {
+        const bool whole = dirty.x == 0 && dirty.y == 0 && dirty.w == width && dirty.h == height;
+        wholeFrameDrawn = whole;
+        if (whole) {
+            // As when every quad is drawn at once: the clear waits for the first quad.
+            for (Queued& q : queue) {
+                SDL_RenderSetClipRect(sdl, &q.clip);
+                if (q.texture) SDL_SetTextureBlendMode(q.texture, q.blend);
+                clearUnder(q.v, q.blend == SDL_BLENDMODE_NONE, q.clip);
+                submitQuad(sdl, q.texture, q.v, software);
+            }
+        } else {
+            // A scaled copy cut by a clip rounds differently from the same copy drawn whole:
+            // the rectangle grows until it holds each one that reaches it. Fills, turned
+            // quads and copies at their pixel size come out the same when cut.
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (const Queued& q : queue) {
+                    if (cutsExactly(q)) continue;
+                    const SDL_Rect r = reach(q);
+                    SDL_Rect hit{}, both{};
+                    if (!SDL_IntersectRect(&r, &dirty, &hit)) continue;
+                    SDL_UnionRect(&r, &dirty, &both);
+                    if (both.x == dirty.x && both.y == dirty.y && both.w == dirty.w &&
+                        both.h == dirty.h)
+                        continue;
+                    dirty = both;
+                    grew = true;
+                }
+            }
+            // The rectangle starts black, as a cleared frame does, then gets what reaches it.
+            SDL_RenderSetClipRect(sdl, &dirty);
+            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+            SDL_RenderFillRect(sdl, &dirty);
+            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+            for (Queued& q : queue) {
+                const SDL_Rect r = reach(q);
+                SDL_Rect hit{}, clip{};
+                if (!SDL_IntersectRect(&r, &dirty, &hit)) continue;
+                SDL_IntersectRect(&q.clip, &dirty, &clip);
+                SDL_RenderSetClipRect(sdl, &clip);
+                if (q.texture) SDL_SetTextureBlendMode(q.texture, q.blend);
+                submitQuad(sdl, q.texture, q.v, software);
+            }
+        }
+    }
+    if (clearPending && !wholeFrameDrawn) clearPending = false; // only the rectangle changed
+    previous.swap(queue);
+    // The textures go; their serials still tell the pictures apart next frame.
+    for (Queued& q : previous) {
+        if (q.holder) q.holder->release();
+        q.holder = nullptr;
+    }
+    queue.clear();
+}
+
 bool Renderer::Impl::project(Size size, const Transform& nodeToWorld, Color4B color,
                              SDL_Vertex (&v)[4]) const {
     const Vec2 corners[4] = {nodeToWorld.apply(Vec2(0, 0)), nodeToWorld.apply(Vec2(size.width, 0)),
@@ -263,11 +490,20 @@ bool Renderer::Impl::project(Size size, const Transform& nodeToWorld, Color4B co
 void Renderer::drawTexture(Texture& texture, const Rect& source, Size size,
                            const Transform& nodeToWorld, Color4B tint) {
     Impl& m = *impl_;
-    if (tint.a == 0 || m.clips.empty()) return;
+    if (tint.a == 0 || m.clips.empty()) {
+        ++m.unknownQuads;
+        return;
+    }
     SDL_Vertex v[4];
-    if (!m.project(size, nodeToWorld, tint, v)) return;
+    if (!m.project(size, nodeToWorld, tint, v)) {
+        ++m.culledQuads;
+        return;
+    }
     SDL_Texture* sdl = texture.bind(m.sdl);
-    if (!sdl || texture.getWidth() <= 0 || texture.getHeight() <= 0) return;
+    if (!sdl || texture.getWidth() <= 0 || texture.getHeight() <= 0) {
+        ++m.unknownQuads;
+        return;
+    }
 
     // Texture coordinates: source has its origin top-left; the quad's node-space origin is its
     // bottom-left corner.
@@ -280,19 +516,24 @@ void Renderer::drawTexture(Texture& texture, const Rect& source, Size size,
     v[3].tex_coord = SDL_FPoint{u0, vTop};
     const SDL_BlendMode blend =
         texture.isOpaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    SDL_SetTextureBlendMode(sdl, blend);
     m.logQuad(sdl, v, blend);
-    submitQuad(m.sdl, sdl, v, m.software);
+    m.submit(sdl, v, &texture, blend);
     ++m.quads;
 }
 
 void Renderer::drawRect(Size size, const Transform& nodeToWorld, Color4B color) {
     Impl& m = *impl_;
-    if (color.a == 0 || m.clips.empty()) return;
+    if (color.a == 0 || m.clips.empty()) {
+        ++m.unknownQuads;
+        return;
+    }
     SDL_Vertex v[4];
-    if (!m.project(size, nodeToWorld, color, v)) return;
+    if (!m.project(size, nodeToWorld, color, v)) {
+        ++m.culledQuads;
+        return;
+    }
     m.logQuad(nullptr, v, SDL_BLENDMODE_BLEND);
-    submitQuad(m.sdl, nullptr, v, m.software);
+    m.submit(nullptr, v, nullptr, SDL_BLENDMODE_BLEND);
     ++m.quads;
 }
 
@@ -400,6 +641,23 @@ bool Renderer::isKeepingFrame() const {
 
 unsigned long Renderer::quadsThisFrame() const {
     return impl_->quads;
+}
+
+Renderer::DrawCounts Renderer::getDrawCounts() const {
+    return {impl_->quads, impl_->culledQuads, impl_->unknownQuads};
+}
+
+bool Renderer::missesClip(Size size, const Transform& nodeToWorld) {
+    Impl& m = *impl_;
+    if (m.clips.empty()) return false;
+    SDL_Vertex v[4];
+    if (m.project(size, nodeToWorld, Color4B{}, v)) return false;
+    ++m.culledQuads;
+    return true;
+}
+
+void Renderer::noteUnknown() {
+    ++impl_->unknownQuads;
 }
 
 void Renderer::setQuadLog(QuadLog* log) {

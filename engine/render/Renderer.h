@@ -66,6 +66,21 @@ public:
     Color4B readPixel(int x, int y);
     /// Quads submitted since beginFrame (for benchmarks).
     unsigned long quadsThisFrame() const;
+
+    /// What became of the quads asked for since beginFrame: handed to SDL, left out because
+    /// they lay wholly outside the clip, or left out for another reason (fully transparent, no
+    /// texture, or a node with nothing to draw, see noteUnknown), which says nothing about
+    /// where they are. A walk compares two readings to learn whether a subtree lay outside.
+    struct DrawCounts {
+        unsigned long drawn = 0, culled = 0, unknown = 0;
+        bool operator==(const DrawCounts&) const = default;
+    };
+    DrawCounts getDrawCounts() const;
+    /// True, counted as culled, when the node-space box (0, 0, size) through `nodeToWorld`
+    /// lies wholly outside the current clip (for nodes that skip work for such boxes).
+    bool missesClip(Size size, const Transform& nodeToWorld);
+    /// Counts a quad whose place is not known (a node that drew nothing this time).
+    void noteUnknown();
     /// While set, each frame's submitted quads are written to `log` (cleared by beginFrame;
     /// see QuadLog.h). Null stops logging.
     void setQuadLog(std::vector<LoggedQuad>* log);

@@ -50,8 +50,8 @@ bool Sprite::setImage(const std::string& path) {
     texture->retain();
     if (texture_) texture_->release();
     texture_ = texture;
-    setContentSize(texture->getSize());
-    Redraw::request();
+    setContentSize(texture->getSize()); // a new size requests a frame by itself
+    requestRedraw();
     return true;
 }
 

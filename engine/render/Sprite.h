@@ -27,7 +27,7 @@ public:
     void setFlippedX(bool flipped) {
         if (flippedX_ == flipped) return;
         flippedX_ = flipped;
-        Redraw::request();
+        requestRedraw();
     }
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;
 

@@ -48,6 +48,8 @@ SDL_Surface* loadArgb(const std::string& fullPath) {
 } // namespace
 
 bool Texture::adopt(SDL_Surface* argb) {
+    static std::uint64_t nextSerial = 1;
+    serial_ = nextSerial++;
     if (!argb) return false;
     pixels_ = argb;
     width_ = argb->w;

@@ -27,6 +27,8 @@ public:
     Size getSize() const { return Size(float(width_), float(height_)); }
     SDL_Texture* getSdlTexture() const { return sdl_; }
     const std::string& getPath() const { return path_; }
+    /// A number no other texture of this run has (the renderer tells pictures apart by it).
+    std::uint64_t getSerial() const { return serial_; }
 
     /// A texture holding a copy of `surface` (the surface stays the caller's); `key` becomes
     /// its path. The caller owns the one reference. Null when the copy fails.
@@ -57,6 +59,7 @@ protected:
     bool opaque_ = false;
     int width_ = 0, height_ = 0;
     std::string path_;
+    std::uint64_t serial_ = 0;
 };
 
 class TextureCache {

@@ -1,5 +1,6 @@
 #include "GameSession.h"
 
+#include "Data/SafeJson.h"
 #include "Data/StageManager.h"
 #include "Platform/AppDelegate.h"
 #include "engine/core/Director.h"
@@ -52,14 +53,14 @@ bool GameSession::lastScreenIs(const std::string& name) const {
     return text && *text == name;
 }
 
-std::string generatedCatalogue(int stages, int sections) {
+std::string generatedCatalogue(int stages, int sections, int firstId) {
     std::string json = "[";
     char buffer[512];
-    for (int s = 1; s <= stages; ++s) {
+    for (int s = firstId; s < firstId + stages; ++s) {
         std::snprintf(buffer, sizeof buffer,
                       "%s{\"stageId\": %d, \"stageName\": \"生成されたステージ %d\", "
                       "\"illust\": \"stage%02d.png\", \"section\": [",
-                      s > 1 ? ", " : "", s, s, (s - 1) % 10 + 1);
+                      s > firstId ? ", " : "", s, s, (s - 1) % 10 + 1);
         json += buffer;
         for (int q = 1; q <= sections; ++q) {
             std::snprintf(buffer, sizeof buffer,
@@ -76,6 +77,23 @@ std::string generatedCatalogue(int stages, int sections) {
         json += "]}";
     }
     return json + "]";
+}
+
+std::string shippedShapeCatalogue(int stages) {
+    const std::string text =
+        engine::Files::getInstance().getContents("data/Stage.json").value_or(std::string());
+    picojson::value parsed;
+    std::string error;
+    if (!SafeJson::parse(text, parsed, error) || !parsed.is<picojson::array>()) return "[]";
+    const picojson::array& shipped = parsed.get<picojson::array>();
+    picojson::array out;
+    for (int id = 1; id <= stages && !shipped.empty(); ++id) {
+        picojson::object stage =
+            shipped[std::size_t(id - 1) % shipped.size()].get<picojson::object>();
+        stage["stageId"] = picojson::value(double(id));
+        out.emplace_back(stage);
+    }
+    return picojson::value(out).serialize();
 }
 
 void storeCatalogue(const std::string& json) {

@@ -41,9 +41,11 @@ private:
     std::unique_ptr<host::DesktopHost> host_;
 };
 
-/// A catalogue of `stages` stages of `sections` questions each, in the shipped catalogue's
-/// shape, using the shipped illustrations in turn.
-std::string generatedCatalogue(int stages, int sections);
+/// A catalogue of `stages` stages of `sections` questions each (ids from `firstId` on), in
+/// the shipped catalogue's shape, using the shipped illustrations in turn.
+std::string generatedCatalogue(int stages, int sections, int firstId = 1);
+/// The shipped catalogue's stages repeated under ids 1..`stages`: the shipped text's shape.
+std::string shippedShapeCatalogue(int stages);
 /// Stores `json` as the catalogue the game loads when the app-info fetch brings none.
 void storeCatalogue(const std::string& json);
 /// Marks every question of the first `stages` stages (ids 1..stages, `sections` each) cleared.

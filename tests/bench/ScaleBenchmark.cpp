@@ -1,8 +1,11 @@
-// Scale: a generated catalogue of 1,000 stages × 10 questions. Loading it from the store
-// (time, and heap it holds once loaded), counting its cleared questions (one store read per
-// question, half of them cleared), and building its stage list (all 1,000 rows at once, as the
-// list does; reported also per 100 rows), then drawing that list (first frame, and a steady
-// frame with every row in the scroll view).
+// Scale: generated catalogues of 100, 1,000 and 10,000 stages × 10 questions (half of the
+// stages cleared), and a catalogue of 2,000 stages in the shipped text's shape.
+// - Loading the 2,000-stage catalogue from the store: time, and heap it holds once loaded.
+// - Counting the cleared questions of 1,000 stages (one store read per question).
+// - The stage list at each size: building it (every row, as the list does), entering it
+//   again after a stage was played (StageSelect::onEnter: the list is shown again with that
+//   stage's row new), the first frame, a steady frame, and the frames drawn per second by a
+//   still list once the stamps in view are pressed (rendering on demand, as the game does).
 //
 //   build/tests/bench/bench_scale [--benchmark_counters_tabular=true]
 #include "GameSession.h"
@@ -23,7 +26,8 @@
 
 namespace {
 
-constexpr int kStages = 1000, kSections = 10;
+constexpr int kSections = 10;
+constexpr int kShippedShapeStages = 2000;
 
 double nowMs() {
     using Clock = std::chrono::steady_clock;
@@ -38,18 +42,33 @@ StageManager& stages() {
     return *Singleton<StageManager>::getInstance();
 }
 
-/// The session with the generated catalogue stored (and, with `load`, loaded).
+/// The session with a catalogue of `count` stages stored (and, with `load`, loaded).
 struct ScaleGame {
     bench::GameSession game;
-    explicit ScaleGame(bool load) {
-        bench::storeCatalogue(bench::generatedCatalogue(kStages, kSections));
+    ScaleGame(int count, bool load, bool shippedShape = false) {
         stages().stages.clear();
-        if (load) stages().initStageData();
+        if (shippedShape || count <= 1000) {
+            bench::storeCatalogue(shippedShape ? bench::shippedShapeCatalogue(count)
+                                               : bench::generatedCatalogue(count, kSections));
+            if (load) stages().initStageData();
+            return;
+        }
+        // Past the text size cap: appended 1,000 stages at a time, as loaded records.
+        for (int first = 1; first <= count; first += 1000)
+            stages().loadCatalogue(
+                bench::generatedCatalogue(std::min(1000, count - first + 1), kSections, first),
+                "generated");
     }
 };
 
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 void BM_CatalogueLoad(benchmark::State& state) {
-    ScaleGame scale(false);
+    ScaleGame scale(kShippedShapeStages, false, true);
     double heap = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -62,15 +81,18 @@ void BM_CatalogueLoad(benchmark::State& state) {
         heap = heapBytes() - before;
         state.ResumeTiming();
     }
-    if (stages().stages.size() != std::size_t(kStages))
+    if (stages().stages.size() != std::size_t(kShippedShapeStages))
         return state.SkipWithError("the catalogue did not load");
     state.counters["stages"] = double(stages().stages.size());
     state.counters["questions"] = double(stages().getAllStageCount());
-    state.counters["heap_kib"] = heap / 1024;
+    state.counters["text_mib"] =
+        double(bench::shippedShapeCatalogue(kShippedShapeStages).size()) / (1 << 20);
+    state.counters["heap_mib"] = heap / (1 << 20);
 }
 
 void BM_ClearedCount(benchmark::State& state) {
-    ScaleGame scale(true);
+    constexpr int kStages = 1000;
+    ScaleGame scale(kStages, true);
     bench::markCleared(kStages / 2, kSections);
     int cleared = 0;
     for (auto _ : state)
@@ -82,8 +104,9 @@ void BM_ClearedCount(benchmark::State& state) {
 }
 
 void BM_StageListBuild(benchmark::State& state) {
-    ScaleGame scale(true);
-    bench::markCleared(kStages / 2, kSections);
+    const int count = int(state.range(0));
+    ScaleGame scale(count, true);
+    bench::markCleared(count / 2, kSections);
     double ms = 0;
     int builds = 0;
     for (auto _ : state) {
@@ -96,45 +119,114 @@ void BM_StageListBuild(benchmark::State& state) {
         engine::AutoreleasePool::drain(); // the list goes again
         state.ResumeTiming();
     }
-    state.counters["rows"] = double(kStages);
-    state.counters["per_100_rows_ms"] = ms / std::max(1, builds) * 100 / kStages;
+    state.counters["rows"] = double(count);
+    state.counters["per_100_rows_ms"] = ms / std::max(1, builds) * 100 / count;
+}
+
+/// A 640 × 1136 headless frame with the stage list of `count` stages in a running scene.
+struct ListOnScreen {
+    ScaleGame scale;
+    std::unique_ptr<engine::Renderer> renderer;
+    StageSelectLayer* list = nullptr;
+    double firstFrameMs = 0;
+
+    explicit ListOnScreen(int count, bool onDemand) : scale(count, true) {
+        bench::markCleared(count / 2, kSections);
+        renderer = engine::Renderer::createHeadless(engine::Size(640, 1136));
+        engine::Director* director = engine::Director::getInstance();
+        director->getView().setFrameSize(engine::Size(640, 1136));
+        director->getView().setDesignResolutionSize(engine::Size(640, 1136));
+        director->setRenderer(renderer.get());
+        director->setRenderOnDemand(onDemand);
+        engine::Scene* scene = engine::Scene::create();
+        list = StageSelectLayer::create();
+        list->setPosition(320, 535);
+        scene->addChild(list);
+        director->runWithScene(scene);
+        const double t0 = nowMs();
+        director->mainLoop(1.0f / 60);
+        firstFrameMs = nowMs() - t0;
+        for (int i = 0; i < 600; ++i) // 10 s: the stamps of the visible rows are over
+            director->mainLoop(1.0f / 60);
+    }
+};
+
+void BM_StageListReenter(benchmark::State& state) {
+    const int count = int(state.range(0));
+    ListOnScreen screen(count, true);
+    std::vector<double> times;
+    int stage = 1;
+    for (auto _ : state) {
+        // A stage was played: one of its questions was written (here: opened again).
+        StageManager::setSectionStatus(stage, 1, StageManager::StageStatus::Open);
+        stage = stage % count + 1;
+        const double t0 = nowMs();
+        screen.list->resetScroll();
+        times.push_back(nowMs() - t0);
+    }
+    state.counters["rows"] = double(count);
+    state.counters["median_ms"] = median(times);
 }
 
 void BM_StageListFrame(benchmark::State& state) {
-    ScaleGame scale(true);
-    bench::markCleared(kStages / 2, kSections);
-    auto renderer = engine::Renderer::createHeadless(engine::Size(640, 1136));
+    const int count = int(state.range(0));
+    ListOnScreen screen(count, false);
     engine::Director* director = engine::Director::getInstance();
-    director->getView().setFrameSize(engine::Size(640, 1136));
-    director->getView().setDesignResolutionSize(engine::Size(640, 1136));
-    director->setRenderer(renderer.get());
-    director->setRenderOnDemand(false);
-    engine::Scene* scene = engine::Scene::create();
-    StageSelectLayer* list = StageSelectLayer::create();
-    list->setPosition(320, 535);
-    scene->addChild(list);
-    director->runWithScene(scene);
-    const double t0 = nowMs();
-    director->mainLoop(1.0f / 60);
-    const double first = nowMs() - t0;
-    for (int i = 0; i < 600; ++i) // 10 s: the stamps of the visible rows are over
-        director->mainLoop(1.0f / 60);
     std::vector<double> frames;
     for (auto _ : state) {
         const double start = nowMs();
         director->mainLoop(1.0f / 60);
         frames.push_back(nowMs() - start);
     }
-    std::sort(frames.begin(), frames.end());
-    state.counters["first_frame_ms"] = first;
-    state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
-    state.counters["quads"] = double(renderer->quadsThisFrame());
+    state.counters["rows"] = double(count);
+    state.counters["first_frame_ms"] = screen.firstFrameMs;
+    state.counters["median_ms"] = median(frames);
+    state.counters["quads"] = double(screen.renderer->quadsThisFrame());
 }
 
-BENCHMARK(BM_CatalogueLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
+void BM_StageListStill(benchmark::State& state) {
+    const int count = int(state.range(0));
+    ListOnScreen screen(count, true);
+    engine::Director* director = engine::Director::getInstance();
+    std::vector<double> frames;
+    const unsigned long before = director->getDrawnFrames();
+    for (auto _ : state) {
+        const double start = nowMs();
+        director->mainLoop(1.0f / 60);
+        frames.push_back(nowMs() - start);
+    }
+    state.counters["rows"] = double(count);
+    state.counters["draws_per_s"] = double(director->getDrawnFrames() - before) * 60 /
+                                    double(std::max<size_t>(1, frames.size()));
+    state.counters["median_ms"] = median(frames);
+}
+
+BENCHMARK(BM_CatalogueLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ClearedCount)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_StageListBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_StageListFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_StageListBuild)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(3);
+BENCHMARK(BM_StageListReenter)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(20);
+BENCHMARK(BM_StageListFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(300);
+BENCHMARK(BM_StageListStill)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(300);
 
 } // namespace
 

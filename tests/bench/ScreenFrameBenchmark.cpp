@@ -10,13 +10,18 @@
 // Counters per screen, over the frames run: ours_median_ms, ours_p90_ms, sdl_median_ms,
 // sdl_p90_ms, ratio (our median / SDL's median), quads (per frame), allocs_per_frame (operator
 // new calls made by one of our frames after the first second, counted by this program's own
-// operator new) and allocs_first_s (all of them in the first second).
+// operator new) and allocs_first_s (all of them in the first second). BM_PlayOpenings times
+// the play screen's build and the first opening of each popup (see there).
 #include "GameSession.h"
+#include "PlainQuads.h"
+#include "StrongProgram.h"
 
 #include "Data/StageManager.h"
 #include "Platform/AppDelegate.h"
 #include "Play/IllustSprite.h"
 #include "Play/Play.h"
+#include "Scenes/StageSelect.h"
+#include "Scenes/StageSelectLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/FadeTransition.h"
 #include "engine/core/Scene.h"
@@ -35,6 +40,8 @@
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <numeric>
+#include <thread>
 #include <vector>
 
 // ---- Counting allocations -----------------------------------------------------------------------
@@ -90,6 +97,9 @@ constexpr int kFrames = 300;
 /// The first second: images first shown (a stamp's later frames) are loaded then.
 constexpr int kWarmUp = 60;
 constexpr engine::Size kFrame{640, 1136};
+/// Ours and the strong program's pictures may differ by this much per channel (blending
+/// through a different path rounds differently).
+constexpr int kSamePictureTolerance = 2;
 
 double nowMs() {
     using Clock = std::chrono::steady_clock;
@@ -157,66 +167,14 @@ struct HeadlessGame {
 
 // ---- Plain SDL ----------------------------------------------------------------------------------
 
-bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
-
-/// Draws the logged quads as a program written straight on SDL would: upright quads as
-/// (possibly flipped) copies with colour and alpha modulation, rectangles as fills, turned quads
-/// as geometry.
+/// Draws the logged quads as a program written straight on SDL would (see PlainQuads.h), on a
+/// cleared frame.
 void drawWithSdl(SDL_Renderer* sdl, const engine::QuadLog& log) {
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderSetClipRect(sdl, nullptr);
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_RenderClear(sdl);
-    SDL_Rect clip{-1, -1, -1, -1};
-    for (const engine::LoggedQuad& q : log) {
-        if (!sameRect(clip, q.clip)) {
-            clip = q.clip;
-            SDL_RenderSetClipRect(sdl, &clip);
-        }
-        const SDL_Vertex* v = q.vertices;
-        const SDL_Color c = v[0].color;
-        const float ux = v[1].position.x - v[0].position.x;
-        const float uy = v[1].position.y - v[0].position.y;
-        const float vx = v[3].position.x - v[0].position.x;
-        const float vy = v[3].position.y - v[0].position.y;
-        const bool upright = std::fabs(uy) < 1e-3f && std::fabs(vx) < 1e-3f;
-        const SDL_FRect dst{std::min(v[0].position.x, v[1].position.x),
-                            std::min(v[0].position.y, v[3].position.y), std::fabs(ux),
-                            std::fabs(vy)};
-        if (!q.texture) {
-            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
-            if (upright)
-                SDL_RenderFillRectF(sdl, &dst);
-            else
-                SDL_RenderGeometry(sdl, nullptr, v, 4, indices, 6);
-            continue;
-        }
-        SDL_SetTextureBlendMode(q.texture, q.blend);
-        if (!upright) {
-            SDL_RenderGeometry(sdl, q.texture, v, 4, indices, 6);
-            continue;
-        }
-        int tw = 0, th = 0;
-        SDL_QueryTexture(q.texture, nullptr, nullptr, &tw, &th);
-        const float u0 = std::min(v[0].tex_coord.x, v[1].tex_coord.x);
-        const float u1 = std::max(v[0].tex_coord.x, v[1].tex_coord.x);
-        const float t0 = std::min(v[0].tex_coord.y, v[3].tex_coord.y);
-        const float t1 = std::max(v[0].tex_coord.y, v[3].tex_coord.y);
-        const SDL_Rect src{int(std::lround(u0 * float(tw))), int(std::lround(t0 * float(th))),
-                           int(std::lround((u1 - u0) * float(tw))),
-                           int(std::lround((t1 - t0) * float(th)))};
-        // Texture x runs against screen x, or texture y (down) against node y (up): flipped.
-        int flip = SDL_FLIP_NONE;
-        if ((ux < 0) != (v[1].tex_coord.x < v[0].tex_coord.x)) flip |= SDL_FLIP_HORIZONTAL;
-        if ((vy < 0) != (v[3].tex_coord.y < v[0].tex_coord.y)) flip |= SDL_FLIP_VERTICAL;
-        SDL_SetTextureColorMod(q.texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(q.texture, c.a);
-        SDL_RenderCopyExF(sdl, q.texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
-    }
+    bench::drawPlainQuads(sdl, log.data(), log.data() + log.size(), nullptr);
     SDL_RenderFlush(sdl);
 }
 
@@ -230,7 +188,8 @@ void resetModulation(const engine::QuadLog& log) {
 }
 
 /// Runs the benchmark's frames: before each, `beforeFrame(i)`; then our frame, then the same
-/// quads through plain SDL.
+/// quads through plain SDL (the replay), then the same picture by the strong program. After
+/// the last one, one more frame of ours and of the strong program are compared pixel by pixel.
 void measureFrames(benchmark::State& state, engine::Renderer& renderer,
                    const std::function<void(int)>& beforeFrame = {}) {
     Director* director = Director::getInstance();
@@ -238,9 +197,14 @@ void measureFrames(benchmark::State& state, engine::Renderer& renderer,
     engine::QuadLog log;
     log.reserve(4096);
     renderer.setQuadLog(&log);
-    std::vector<double> ours, sdl;
+    SDL_Renderer* sdl = renderer.getSdlRenderer();
+    const engine::Size size = renderer.getFrameSize();
+    bench::StrongProgram strong(sdl, int(size.width), int(size.height));
+    if (!strong.ok()) return state.SkipWithError("no target textures for the strong program");
+    std::vector<double> ours, replay, hand;
     ours.reserve(kFrames);
-    sdl.reserve(kFrames);
+    replay.reserve(kFrames);
+    hand.reserve(kFrames);
     unsigned long allocs = 0, warmUpAllocs = 0, quads = 0;
     int frame = 0;
     for (auto _ : state) {
@@ -251,20 +215,40 @@ void measureFrames(benchmark::State& state, engine::Renderer& renderer,
         const double t1 = nowMs();
         (frame < kWarmUp ? warmUpAllocs : allocs) += allocations.load() - before;
         quads += log.size();
-        drawWithSdl(renderer.getSdlRenderer(), log);
+        drawWithSdl(sdl, log);
         const double t2 = nowMs();
         resetModulation(log);
+        strong.draw(log);
+        const double t3 = nowMs();
+        resetModulation(log);
         ours.push_back(t1 - t0);
-        sdl.push_back(t2 - t1);
+        replay.push_back(t2 - t1);
+        hand.push_back(t3 - t2);
         ++frame;
     }
+    // The same picture? Our next frame (without the replay over it) against the program's.
+    if (beforeFrame) beforeFrame(frame);
+    director->mainLoop(kStep);
+    strong.draw(log);
+    resetModulation(log);
+    const bench::StrongProgram::Difference d = strong.compareWithTarget(kSamePictureTolerance);
     renderer.setQuadLog(nullptr);
     const double frames = double(std::max(1, frame));
     state.counters["ours_median_ms"] = percentile(ours, 0.5);
     state.counters["ours_p90_ms"] = percentile(ours, 0.9);
-    state.counters["sdl_median_ms"] = percentile(sdl, 0.5);
-    state.counters["sdl_p90_ms"] = percentile(sdl, 0.9);
-    state.counters["ratio"] = percentile(ours, 0.5) / std::max(1e-9, percentile(sdl, 0.5));
+    state.counters["sdl_median_ms"] = percentile(replay, 0.5);
+    state.counters["sdl_p90_ms"] = percentile(replay, 0.9);
+    state.counters["ratio"] = percentile(ours, 0.5) / std::max(1e-9, percentile(replay, 0.5));
+    state.counters["strong_median_ms"] = percentile(hand, 0.5);
+    state.counters["strong_mean_ms"] =
+        std::accumulate(hand.begin(), hand.end(), 0.0) / std::max<std::size_t>(1, hand.size());
+    state.counters["ours_mean_ms"] =
+        std::accumulate(ours.begin(), ours.end(), 0.0) / std::max<std::size_t>(1, ours.size());
+    state.counters["vs_strong_mean"] =
+        state.counters["ours_mean_ms"] / std::max(1e-9, double(state.counters["strong_mean_ms"]));
+    state.counters["strong_still_redraws"] = double(strong.getStillRedraws());
+    state.counters["differing_pixels"] = double(d.pixels);
+    state.counters["largest_difference"] = double(d.largest);
     state.counters["quads"] = double(quads) / frames;
     state.counters["allocs_per_frame"] = double(allocs) / std::max(1.0, frames - kWarmUp);
     state.counters["allocs_first_s"] = double(warmUpAllocs);
@@ -325,9 +309,62 @@ void BM_PlaySparkle(benchmark::State& state) {
     });
 }
 
+// The play screen's build and the first opening of each popup, as a player reaches them: the
+// shipped catalogue, the first stage chosen on the stage list (its play screen is decoded
+// while the question list shows), then the play screen made as the question is chosen, and
+// the popups opened one after another a second apart. Each figure is the time of one call
+// (the screen's or the popup's making and placing), the first in the process.
+void BM_PlayOpenings(benchmark::State& state) {
+    HeadlessGame game;
+    if (!game.launch()) return state.SkipWithError("the title never came");
+    if (!press("image/top/btn_start.png")) return state.SkipWithError("no start button");
+    if (!game.settleOn("ステージ選択")) return state.SkipWithError("no stage select");
+    auto* select = dynamic_cast<StageSelect*>(
+        Director::getInstance()->getRunningScene()->getChildByName("main_layer"));
+    if (!select || !select->stageLayer || select->stageLayer->cells.empty())
+        return state.SkipWithError("no stage list");
+    // A second of a player's time: 60 frames, and the wall time they would take on the phone
+    // (headless frames run faster), during which the decoding worker gets on.
+    auto second = [] {
+        const double until = nowMs() + 1000;
+        step(60);
+        while (nowMs() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    tap(bench::worldCentre(select->stageLayer->cells[0]));
+    second(); // the question list slides in; the worker decodes the play screen
+    auto timed = [](const std::function<void()>& open) {
+        const double t0 = nowMs();
+        open();
+        return nowMs() - t0;
+    };
+    for (auto _ : state) {
+        engine::Scene* scene = nullptr;
+        state.counters["play_screen_ms"] = timed([&] { scene = Play::createScene(1, 1); });
+        Director::getInstance()->pushScene(engine::FadeTransition::create(0.5f, scene));
+        stepUntil([] { return Play::sharedPlay() && !Director::getInstance()->isInTransition(); });
+        Play* play = Play::sharedPlay();
+        if (!play) return state.SkipWithError("no play screen");
+        second();
+        const std::pair<const char*, void (Play::*)()> popups[] = {
+            {"miss_ms", &Play::openMiss},
+            {"retry_ms", &Play::openRetry},
+            {"clear_ms", &Play::openClear},
+            {"explanation_ms", &Play::openNext},
+            {"hint_offer_ms", &Play::openHintDialog},
+            {"settings_ms", &Play::openConfig},
+        };
+        for (const auto& [name, open] : popups) {
+            state.counters[name] = timed([play, open = open] { (play->*open)(); });
+            second();
+        }
+    }
+}
+
 BENCHMARK(BM_Title)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageList100)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlaySparkle)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayOpenings)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // as it was, not made anew.
 #include "menus/MenuFixture.h"
 
+#include "Data/StageManager.h"
 #include "Play/Play.h"
 #include "Scenes/SectionSelectLayer.h"
 #include "Scenes/Splash.h"
@@ -77,8 +78,8 @@ TEST_F(ScreenFlowTest, BackFromStageSelectPopsToTheSameTitle) {
     EXPECT_EQ(audioCalls("playMusic"), 1) << "the music was started again";
 }
 
-TEST_F(ScreenFlowTest, LeavingPlayPopsToTheSameStageSelectShowingTheRebuiltStageList) {
-    storeCatalogue(catalogue({3, 2}));
+TEST_F(ScreenFlowTest, LeavingPlayPopsToTheSameStageSelectShowingTheStatusesOfTheMoment) {
+    storeCatalogue(catalogue({3, 2, 1}));
     launchToStageSelect();
     auto* director = engine::Director::getInstance();
     StageSelect* select = stageSelect();
@@ -91,14 +92,26 @@ TEST_F(ScreenFlowTest, LeavingPlayPopsToTheSameStageSelectShowingTheRebuiltStage
     ASSERT_EQ(director->getSceneStack().size(), 3u) << "play is pushed over the stage select";
     EXPECT_NE(scene(), selectScene);
 
-    const engine::Sprite* rowBefore = select->stageLayer->cells.at(0);
+    // Progress made while playing: stage 1 cleared, stage 2 opened; stage 3 stays closed.
+    for (int q = 1; q <= 3; ++q)
+        StageManager::setSectionStatus(1, q, StageManager::StageStatus::Clear);
+    StageManager::setSectionStatus(2, 1, StageManager::StageStatus::Open);
+    const std::vector<engine::Sprite*> rowsBefore = select->stageLayer->cells;
     CustomDirector::getInstance()->popSceneWithTransition(0.5f);
     settle();
     EXPECT_EQ(scene(), selectScene);
     EXPECT_EQ(stageSelect(), select);
     EXPECT_EQ(director->getSceneStack().size(), 2u);
     stepSeconds(0.6f);
-    EXPECT_NE(select->stageLayer->cells.at(0), rowBefore) << "the stage list was rebuilt";
+    const std::vector<engine::Sprite*>& rows = select->stageLayer->cells;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NE(rows[0], rowsBefore[0]) << "the cleared stage's row was built again";
+    EXPECT_EQ(rows[0]->getImagePath(), "image/stage/stage_open.png");
+    EXPECT_NE(rows[0]->getChildren().back()->getImagePath(), "image/stage/lock_open.png")
+        << "a stamp in place of the open lock";
+    EXPECT_NE(rows[1], rowsBefore[1]) << "the opened stage's row was built again";
+    EXPECT_EQ(rows[1]->getImagePath(), "image/stage/stage_open.png");
+    EXPECT_EQ(rows[2], rowsBefore[2]) << "the row that did not change was kept";
     EXPECT_EQ(select->stageLayer->getPosition(), engine::Vec2(320, 535));
     EXPECT_EQ(select->sectionLayer->getPosition(), engine::Vec2(960, 535));
 }

@@ -132,6 +132,32 @@ TEST_F(SelectListTest, AStageWithOneQuestionClearedAndOneOpenShowsTheOpenLock) {
     EXPECT_EQ(mark(cells[2])->getImagePath(), kClosedLock);
 }
 
+// Rows scrolled out of the list still press their stamps, but nothing of that can be seen:
+// once the stamps in view are pressed, a still list draws no frame, however long it is.
+TEST_F(SelectListTest, AStillListDrawsNoFrameOnceTheStampsInViewArePressed) {
+    constexpr int kStages = 40;
+    storeCatalogue(catalogue(std::vector<int>(kStages, 1)));
+    launchToTop();
+    for (int s = 1; s <= kStages; ++s)
+        setStage(s, 1, Status::Clear);
+    openStageSelect();
+    engine::Director* director = engine::Director::getInstance();
+    ASSERT_TRUE(director->isRenderingOnDemand());
+    // About six and a half rows show; by 3 s the stamps of the first ten are pressed.
+    stepSeconds(3);
+    const auto& cells = stages()->cells;
+    ASSERT_EQ(cells.size(), std::size_t(kStages));
+    EXPECT_EQ(mark(cells[6])->getImagePath(), "image/stage/sumi_04.png");
+    EXPECT_EQ(mark(cells[kStages - 1])->getImagePath(), kStamp0) << "the last stamp is still due";
+    const unsigned long before = director->getDrawnFrames();
+    stepSeconds(2);
+    EXPECT_EQ(director->getDrawnFrames(), before);
+    EXPECT_NE(mark(cells[20])->getImagePath(), kStamp0) << "the stamps out of view went on";
+    // Scrolling brings them into view: frames are drawn again.
+    drag({320, 300}, {320, 700});
+    EXPECT_GT(director->getDrawnFrames(), before);
+}
+
 TEST_F(SelectListTest, StampsArePressedOneAfterAnotherAndKeepTheirLastFrame) {
     storeCatalogue(catalogue({1, 1, 1, 1}));
     launchToTop();

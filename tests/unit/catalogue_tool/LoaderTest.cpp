@@ -56,7 +56,8 @@ TEST_F(Loader, FilesLargerThanTheGameTakesAreNotRead) {
     std::string error;
     writeText("data/big.json", std::string(SafeJson::kMaxTextBytes + 1, ' '));
     EXPECT_FALSE(catalogue::readCatalogueFile((assets_ / "data/big.json").string(), error));
-    EXPECT_EQ(error, "is larger than the game accepts (4194304 bytes)");
+    EXPECT_EQ(error, "is larger than the game accepts (" + std::to_string(SafeJson::kMaxTextBytes) +
+                         " bytes)");
 
     writeText("data/edge.json", std::string(SafeJson::kMaxTextBytes, ' '));
     EXPECT_EQ(catalogue::readCatalogueFile((assets_ / "data/edge.json").string(), error)

@@ -3,7 +3,11 @@
 #include "CatalogueText.h"
 #include "DataFixture.h"
 
+#include "Data/SafeJson.h"
+
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -291,6 +295,42 @@ TEST_F(StageCatalogueTest, ParseSectionDataDropsPlaceholdersAndReportsTheFirstFa
     EXPECT_TRUE(stages.parseSectionData(bad, &problem).empty());
     EXPECT_EQ(problem, "question #2: \"hint\" is missing");
     EXPECT_TRUE(stages.parseSectionData(bad).empty());
+}
+
+} // namespace
+
+namespace {
+
+// The shipped catalogue's stages repeated under new ids until there are `count`.
+std::string shippedShapeCatalogue(int count) {
+    std::ifstream in(std::string(VELVANE_SOURCE_DIR) + "/assets/data/Stage.json");
+    std::stringstream shipped;
+    shipped << in.rdbuf();
+    picojson::value parsed;
+    std::string error;
+    if (!SafeJson::parse(shipped.str(), parsed, error) || !parsed.is<picojson::array>()) return {};
+    const picojson::array& original = parsed.get<picojson::array>();
+    picojson::array stages;
+    for (int id = 1; id <= count; ++id) {
+        picojson::object s =
+            original[std::size_t(id - 1) % original.size()].get<picojson::object>();
+        s["stageId"] = picojson::value(double(id));
+        stages.emplace_back(s);
+    }
+    return picojson::value(stages).serialize();
+}
+
+TEST_F(StageCatalogueTest, TwoThousandStagesOfTheShippedShapeLoadFromTheAsset) {
+    const std::string text = shippedShapeCatalogue(2000);
+    ASSERT_GT(text.size(), std::size_t(4) << 20) << "more than the old cap";
+    ASSERT_LE(text.size(), SafeJson::kMaxTextBytes);
+    writeAsset(text);
+    const auto stages = loadStages();
+    ASSERT_EQ(stages->stages.size(), 2000u);
+    const StageManager::StageData* last = stages->findStage(2000);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->stageName, stages->findStage(10)->stageName);
+    EXPECT_EQ(last->sections.size(), stages->findStage(10)->sections.size());
 }
 
 } // namespace

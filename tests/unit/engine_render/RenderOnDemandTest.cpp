@@ -10,6 +10,7 @@
 #include "engine/core/Redraw.h"
 #include "engine/render/Label.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/ScrollView.h"
 #include "engine/render/Sprite.h"
 
 #include <functional>
@@ -113,6 +114,87 @@ TEST_F(RenderOnDemandTest, EveryKindOfChangeDrawsOneFrameThatShowsIt) {
         EXPECT_EQ(drawnOver(3), 1u);
         expectPixel(c.at, c.expected);
     }
+}
+
+// A change that keeps a node's bounds cannot show while the node lies outside the screen or
+// its clip: no frame is drawn for it, and once the node is brought into view it shows.
+TEST_F(RenderOnDemandTest, ChangesOutsideTheScreenOrTheClipDrawNoFrameUntilInView) {
+    struct Case {
+        const char* name;
+        std::function<void(Sprite*)> change;
+        Color4B shown;
+    };
+    const std::vector<Case> cases = {
+        {"new image", [](Sprite* s) { s->setImage("green.png"); }, kGreen},
+        {"tinted",
+         [](Sprite* s) {
+             s->setColor({0, 255, 0});
+         },
+         kGreen},
+        {"half transparent", [](Sprite* s) { s->setOpacity(128); }, {128, 128, 128, 255}},
+        {"hidden", [](Sprite* s) { s->setVisible(false); }, kBlack},
+        {"flipped", [](Sprite* s) { s->setFlippedX(true); }, kWhite},
+    };
+    for (bool inScrollView : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (inScrollView ? " in a scroll view" : " off screen"));
+            engine::Node* holder = scene_;
+            engine::ScrollView* view = nullptr;
+            if (inScrollView) {
+                // 200 × 100 at the bottom of the screen; the row sits 300 units down its content.
+                view = engine::ScrollView::create(Size(200, 100));
+                ASSERT_TRUE(view);
+                view->setInnerContainerSize(Size(200, 400));
+                scene_->addChild(view);
+                holder = view->getContainer();
+            }
+            Sprite* s = Sprite::create("white.png");
+            ASSERT_TRUE(s);
+            s->setPosition(100, inScrollView ? 50 : 400);
+            holder->addChild(s);
+            if (view) view->jumpToTop();
+            frame();
+            expectPixel({100, 50}, kBlack);
+            c.change(s);
+            EXPECT_EQ(drawnOver(2), 0u) << "a change out of view drew a frame";
+            // Into view: the change shows.
+            if (view)
+                view->setScrollOffset(0);
+            else
+                s->setPosition(100, 50);
+            EXPECT_EQ(drawnOver(1), 1u);
+            expectPixel({100, 50}, c.shown, 4);
+            // In view, the same kind of change draws at once.
+            s->setVisible(true);
+            s->setColor(engine::Color3B::WHITE);
+            s->setOpacity(255);
+            s->setImage("white.png");
+            s->setFlippedX(false);
+            EXPECT_EQ(drawnOver(1), 1u);
+            expectPixel({100, 50}, kWhite);
+            (view ? static_cast<engine::Node*>(view) : s)->removeFromParent();
+            frame();
+        }
+    }
+}
+
+// Only a subtree whose every quad missed the clip counts as outside: a transparent child of a
+// node off screen may lie on screen, and its becoming opaque is drawn.
+TEST_F(RenderOnDemandTest, ATransparentChildOfANodeOffScreenIsDrawnWhenItBecomesOpaque) {
+    Sprite* parent = Sprite::create("white.png");
+    Sprite* child = Sprite::create("green.png");
+    ASSERT_TRUE(parent && child);
+    parent->setPosition(400, 150);
+    child->setPosition(-240, 20); // at (140, 150) on the screen
+    child->setOpacity(0);
+    parent->addChild(child);
+    scene_->addChild(parent);
+    frame();
+    expectPixel({140, 150}, kBlack);
+    child->setOpacity(255);
+    EXPECT_EQ(drawnOver(1), 1u);
+    expectPixel({140, 150}, kGreen);
 }
 
 TEST_F(RenderOnDemandTest, NewTextIsDrawn) {

@@ -1,0 +1,91 @@
+// Headless frames draw again only where the picture changed: the rectangle around the quads
+// that differ from the frame before, where they are and where they were. Pixels elsewhere are
+// left as they were (a mark made on the frame outside that rectangle stays), while the
+// changed part shows exactly what a whole frame would.
+#include "RenderTestSupport.h"
+
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+
+namespace render_test {
+namespace {
+
+using engine::Sprite;
+
+class DamageTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        writeImage("white.png", 40, 40, kWhite);
+        writeImage("green.png", 40, 40, kGreen);
+        engine::Director::getInstance()->setRenderOnDemand(false); // every frame is drawn
+    }
+
+    /// Paints one frame pixel red behind the renderer's back (frame pixels, origin top-left).
+    void mark(int x, int y) {
+        SDL_Renderer* sdl = renderer_->getSdlRenderer();
+        SDL_RenderSetClipRect(sdl, nullptr);
+        SDL_SetRenderDrawColor(sdl, 255, 0, 0, 255);
+        SDL_RenderDrawPoint(sdl, x, y);
+        SDL_RenderFlush(sdl);
+    }
+    Color4B pixel(int x, int y) { return renderer_->readPixel(x, y); }
+};
+
+TEST_F(DamageTest, OnlyTheRectangleOfWhatChangedIsDrawnAgain) {
+    Sprite* still = Sprite::create("white.png");
+    Sprite* moving = Sprite::create("white.png");
+    ASSERT_TRUE(still && moving);
+    still->setPosition(40, 160);
+    moving->setPosition(140, 40);
+    scene_->addChild(still);
+    scene_->addChild(moving);
+    frame();
+    mark(40, 40);   // on the still sprite (design (40, 160))
+    mark(100, 100); // on the black between them
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        Vec2 changedAt;
+        Color4B shown;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, {140, 40}, kWhite},
+        {"a new image", [moving] { moving->setImage("green.png"); }, {140, 40}, kGreen},
+        {"moved", [moving] { moving->setPosition(150, 40); }, {165, 40}, kGreen},
+        {"hidden", [moving] { moving->setVisible(false); }, {150, 40}, kBlack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        frame();
+        expectPixel(c.changedAt, c.shown);
+        EXPECT_EQ(pixel(40, 40).g, 0) << "the still sprite was drawn again";
+        EXPECT_EQ(pixel(100, 100).r, 255) << "the black between them was drawn again";
+    }
+    // A change under a mark draws over it; the other mark stays.
+    still->setColor({0, 0, 255});
+    frame();
+    expectPixel({40, 160}, {0, 0, 255, 255});
+    EXPECT_EQ(pixel(100, 100).r, 255);
+}
+
+// A texture let go of while the frame is being drawn stays until its quad is drawn.
+TEST_F(DamageTest, ASpriteRemovedAfterItWasDrawnInTheSameFrameKeepsItsQuadSound) {
+    Sprite* sprite = Sprite::create("green.png");
+    ASSERT_TRUE(sprite);
+    sprite->setPosition(100, 100);
+    scene_->addChild(sprite);
+    engine::TextureCache::getInstance().clear(); // the sprite holds the only reference
+    renderer_->beginFrame(engine::Director::getInstance()->getView());
+    scene_->visit(*renderer_, engine::Transform::identity());
+    sprite->removeFromParent(); // the sprite and its texture go
+    engine::AutoreleasePool::drain();
+    renderer_->endFrame();
+    expectPixel({100, 100}, kGreen);
+}
+
+} // namespace
+} // namespace render_test
