@@ -6,6 +6,9 @@
 
 #include "AppInfoDocument.h"
 #include "Data/SafeJson.h"
+#include "engine/platform/HttpClient.h"
+
+#include <algorithm>
 
 namespace catalogue_test {
 namespace {
@@ -13,14 +16,17 @@ namespace {
 class WrappedDocumentLimit : public CatalogueFixture {};
 
 TEST_F(WrappedDocumentLimit, CheckAndWrapRefuseACatalogueWhoseDocumentTheGameRefuses) {
+    // The document must fit both the HTTP body cap and the JSON reader's cap; the smaller binds.
+    const std::size_t bodyCap = engine::HttpOptions().maxBodyBytes;
+    const std::size_t cap = std::min(SafeJson::kMaxTextBytes, bodyCap);
     // Each line break of the catalogue is two bytes in the document ("\n"): pad with them up to
     // a document of exactly the game's cap, then one more.
     const std::string base = goodCatalogue().serialize(true);
     const std::size_t bare = catalogue::wrapCatalogue(base, {}).size();
-    ASSERT_LT(bare, SafeJson::kMaxTextBytes);
-    std::string atCap = base + std::string((SafeJson::kMaxTextBytes - bare) / 2, '\n');
-    if ((SafeJson::kMaxTextBytes - bare) % 2) atCap += ' ';
-    ASSERT_EQ(catalogue::wrapCatalogue(atCap, {}).size(), SafeJson::kMaxTextBytes);
+    ASSERT_LT(bare, cap);
+    std::string atCap = base + std::string((cap - bare) / 2, '\n');
+    if ((cap - bare) % 2) atCap += ' ';
+    ASSERT_EQ(catalogue::wrapCatalogue(atCap, {}).size(), cap);
     const std::string over = atCap + "\n";
     ASSERT_LE(over.size(), SafeJson::kMaxTextBytes) << "the catalogue itself is within the cap";
 
@@ -31,16 +37,19 @@ TEST_F(WrappedDocumentLimit, CheckAndWrapRefuseACatalogueWhoseDocumentTheGameRef
         EXPECT_EQ(run({"check", "--assets", assets_.string(), file}).code, 0);
         const Run wrapped = run({"wrap", "--assets", assets_.string(), file, out.string()});
         EXPECT_EQ(wrapped.code, 0) << wrapped.out;
-        EXPECT_EQ(fs::file_size(out), SafeJson::kMaxTextBytes);
+        EXPECT_EQ(fs::file_size(out), cap);
         fs::remove(out);
     }
     {
         SCOPED_TRACE("one byte over");
         const std::string file = writeCatalogue(over);
+        const std::string why =
+            cap == bodyCap
+                ? "the response is larger than the " + std::to_string(bodyCap) +
+                      " bytes the game reads"
+                : "text is larger than " + std::to_string(SafeJson::kMaxTextBytes) + " bytes";
         const std::string expected = file + ": the game refuses its app-info document (" +
-                                     std::to_string(SafeJson::kMaxTextBytes + 2) +
-                                     " bytes): text is larger than " +
-                                     std::to_string(SafeJson::kMaxTextBytes) + " bytes\n";
+                                     std::to_string(cap + 2) + " bytes): " + why + "\n";
         const Run checked = run({"check", "--assets", assets_.string(), file});
         EXPECT_EQ(checked.code, 1);
         EXPECT_EQ(checked.out, expected);
