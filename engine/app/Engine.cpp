@@ -11,6 +11,8 @@
 
 namespace engine {
 
+Engine::Engine() = default;
+
 Engine::~Engine() {
     stop();
 }

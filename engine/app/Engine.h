@@ -36,7 +36,7 @@ public:
     using TouchFilter = std::function<bool(TouchPhase phase, int id, Vec2 location)>;
     using OverlayHook = std::function<void(Renderer& renderer)>;
 
-    Engine() = default;
+    Engine();
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
