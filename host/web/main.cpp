@@ -30,9 +30,12 @@
 #include "host/web/WebOptions.h"
 #include "host/web/WebPage.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/heap.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <variant>
@@ -290,6 +293,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE const float* velvane_locate(const char* image, i
 /// kept after a reload or a killed browser.
 extern "C" EMSCRIPTEN_KEEPALIVE int velvane_store_int(const char* key, int fallback) {
     return engine::KeyValueStore::getInstance().getInt(key, fallback);
+}
+
+/// Runs `count` frames at once, every one drawn and waited for until the GPU finished it, and
+/// returns their median, 90th percentile and longest time in ms, then the heap size in bytes
+/// (for docs/PERFORMANCE.md's figures; the game goes on as before afterwards).
+extern "C" EMSCRIPTEN_KEEPALIVE const double* velvane_measure_frames(int count) {
+    static double figures[4];
+    if (!game || !game->engine || count <= 0) return nullptr;
+    std::vector<double> ms;
+    game->engine->setRenderOnDemand(false);
+    for (int i = 0; i < count; ++i) {
+        const double start = emscripten_get_now();
+        game->engine->frame(kScriptStep);
+        glFinish();
+        ms.push_back(emscripten_get_now() - start);
+    }
+    game->engine->setRenderOnDemand(true);
+    std::sort(ms.begin(), ms.end());
+    figures[0] = ms[ms.size() / 2];
+    figures[1] = ms[std::min(ms.size() - 1, ms.size() * 9 / 10)];
+    figures[2] = ms.back();
+    figures[3] = double(emscripten_get_heap_size());
+    return figures;
 }
 
 int main(int argc, char** argv) {

@@ -296,3 +296,51 @@ function window_shot(url) {
   assert.ok(url && url.startsWith("data:image/png"), "no shot from the page");
   return url;
 }
+
+test("a script that cannot run is refused with the desktop runner's message, naming its line", async () => {
+  const cases = {
+    "unknown-command": [{ wait: 1 }, { jump: 3 }],
+    "missing-button": [{ wait: 1 }, { press: "image/none.png" }],
+  };
+  const browser = await launch(join(work, "profile-bad-script"));
+  try {
+    for (const [name, lines] of Object.entries(cases)) {
+      const file = join(work, name + ".jsonl");
+      writeFileSync(file, lines.map((l) => JSON.stringify(l)).join("\n") + "\n");
+      let desktopMessage = "";
+      try {
+        execFileSync(desktop, ["--headless", "--assets", join(root, "assets"), "--data-dir",
+                               join(work, "bad-" + name), "--script", file],
+                     { env: { ...process.env, SDL_AUDIODRIVER: "dummy" }, stdio: "pipe" });
+      } catch (e) {
+        desktopMessage = e.stderr.toString().trim().split("\n").at(-1).replace(`velvane: ${file}: `, "");
+      }
+      assert.match(desktopMessage, /^script line 2/, name);
+      const page = await phonePage(browser);
+      await open(page, { script: script(name, lines), fresh: "1" });
+      assert.equal(await page.title(), "velvane: error: " + desktopMessage, name);
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+  }
+});
+
+test("after its first load the game starts with no network, from its service worker", async () => {
+  const browser = await launch(join(work, "profile-offline"));
+  try {
+    const page = await phonePage(browser);
+    await open(page, { trace: "1", fresh: "1" }, "(t) => t.some((e) => e.call === 'host.sendScreen')");
+    await page.waitForFunction(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      const keys = await caches.keys();
+      return registration.active && keys.length > 0 &&
+             (await (await caches.open(keys[0])).keys()).length >= 8;
+    }, { timeout: 30000, polling: 200 });
+    await page.setOfflineMode(true);
+    const trace = await open(page, { trace: "1" }, "(t) => t.some((e) => e.call === 'host.sendScreen' && e.args[0] === 'トップ')");
+    assert.ok(screens(trace).includes("トップ"));
+  } finally {
+    await browser.close();
+  }
+});
