@@ -295,10 +295,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int velvane_store_int(const char* key, int fallb
     return engine::KeyValueStore::getInstance().getInt(key, fallback);
 }
 
-/// Runs `count` frames at once, every one drawn and waited for until the GPU finished it, and
-/// returns their median, 90th percentile and longest time in ms, then the heap size in bytes
-/// (for docs/PERFORMANCE.md's figures; the game goes on as before afterwards).
-extern "C" EMSCRIPTEN_KEEPALIVE const double* velvane_measure_frames(int count) {
+/// Runs `count` frames at once, every one drawn (and, with `waitForGpu`, waited for until the
+/// GPU drew it), and returns their median, 90th percentile and longest time in ms, then the
+/// heap size in bytes (for docs/PERFORMANCE.md's figures; the game goes on as before).
+extern "C" EMSCRIPTEN_KEEPALIVE const double* velvane_measure_frames(int count, int waitForGpu) {
     static double figures[4];
     if (!game || !game->engine || count <= 0) return nullptr;
     std::vector<double> ms;
@@ -306,7 +306,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const double* velvane_measure_frames(int count) 
     for (int i = 0; i < count; ++i) {
         const double start = emscripten_get_now();
         game->engine->frame(kScriptStep);
-        glFinish();
+        // Reading a pixel back waits until the GPU has drawn the frame (finish() may not).
+        unsigned char pixel[4];
+        if (waitForGpu) glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         ms.push_back(emscripten_get_now() - start);
     }
     game->engine->setRenderOnDemand(true);

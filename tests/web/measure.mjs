@@ -47,11 +47,11 @@ async function tap(page, image, at) {
   await new Promise((r) => setTimeout(r, 1200));
 }
 
-async function frames(page) {
-  return page.evaluate(() => {
-    const p = Module.ccall("velvane_measure_frames", "number", ["number"], [120]);
+async function frames(page, waitForGpu) {
+  return page.evaluate((wait) => {
+    const p = Module.ccall("velvane_measure_frames", "number", ["number", "number"], [120, wait]);
     return [0, 1, 2, 3].map((i) => Module.getValue(p + 8 * i, "double"));
-  });
+  }, waitForGpu ? 1 : 0);
 }
 
 for (const [label, viewport] of [
@@ -65,10 +65,15 @@ for (const [label, viewport] of [
   const times = await page.evaluate(() => window.velvaneTimes);
   console.log(`\n${label}: first frame ${times.firstFrame.toFixed(0)} ms, title ${times.title.toFixed(0)} ms after the page's first script ran (navigation start + ${times.load.toFixed(0)} ms)`);
   await new Promise((r) => setTimeout(r, 1500));
-  const report = (name, f) => console.log(`${name}: median ${f[0].toFixed(2)} ms, p90 ${f[1].toFixed(2)} ms, longest ${f[2].toFixed(2)} ms`);
-  report("title", await frames(page));
+  const show = (f) => `median ${f[0].toFixed(2)} ms, p90 ${f[1].toFixed(2)} ms, longest ${f[2].toFixed(2)} ms`;
+  const report = async (name) => {
+    const main = await frames(page, false), gpu = await frames(page, true);
+    console.log(`${name}: main thread ${show(main)}; waited for the GPU ${show(gpu)}`);
+    return gpu;
+  };
+  await report("title");
   await tap(page, "image/top/btn_start.png");
-  report("stage list", await frames(page));
+  await report("stage list");
   for (const [image, at] of [["", [320, 866]], ["", [320, 866]], ["image/play/alpha_bg.png"],
                              ["image/play/btn_hint_close_off.png"], ["image/illust/stage01.png", [404, 356]]])
     await tap(page, image, at);
@@ -76,8 +81,7 @@ for (const [label, viewport] of [
   if (answer) {
     await tap(page, "image/play/btn_answer_off.png");
   }
-  const play = await frames(page);
-  report("play screen after a correct answer (sparkle burst)", play);
+  const play = await report("play screen after a correct answer (sparkle burst)");
   const metrics = await page.metrics();
   console.log(`memory after the play-through: wasm heap ${(play[3] / 1048576).toFixed(1)} MiB, JS heap ${(metrics.JSHeapUsedSize / 1048576).toFixed(1)} MiB`);
   await page.close();
