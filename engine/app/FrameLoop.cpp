@@ -41,30 +41,17 @@ Size fittedToDisplay(Size size) {
 FrameLoop::FrameLoop(Options options) : options_(std::move(options)) {}
 
 FrameLoop::~FrameLoop() {
-    Director* director = Director::getLiveInstance();
-    if (director && renderer_ && director->getRenderer() == renderer_.get()) {
-        director->setRenderer(nullptr);
-        director->setOverlay(nullptr, nullptr);
-    }
-    renderer_.reset();
+    engine_.stop();
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void FrameLoop::setOverlay(OverlayHook hook) {
-    overlay_ = std::move(hook);
-}
-
-void FrameLoop::drawOverlay(Renderer& renderer, void* self) {
-    auto* loop = static_cast<FrameLoop*>(self);
-    if (loop->overlay_) loop->overlay_(renderer);
+    engine_.setOverlay(std::move(hook));
 }
 
 bool FrameLoop::createOutput() {
-    if (options_.headless) {
-        renderer_ = Renderer::createHeadless(options_.frameSize);
-        return renderer_ != nullptr;
-    }
+    if (options_.headless) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::print("cannot start video: %s", SDL_GetError());
         return false;
@@ -86,9 +73,7 @@ bool FrameLoop::createOutput() {
         return false;
     }
     setWindowIcon();
-    renderer_ = Renderer::createForWindow(window_);
-    if (renderer_) renderer_->setKeepFrame(options_.keepFrame);
-    return renderer_ != nullptr;
+    return true;
 }
 
 void FrameLoop::setWindowIcon() {
@@ -120,20 +105,11 @@ void FrameLoop::handleKey(const SDL_Event& event) {
 }
 
 int FrameLoop::run(Application& app) {
-    app_ = &app;
     quit_ = false;
-    app.initContextAttributes();
+    engine_.setRenderOnDemand(options_.renderOnDemand);
     if (!createOutput()) return 1;
-
-    Director* director = Director::getInstance();
-    director->getView().setFrameSize(renderer_->getFrameSize());
-    director->setRenderer(renderer_.get());
-    director->setOverlay(&FrameLoop::drawOverlay, this);
-    director->setRenderOnDemand(options_.renderOnDemand);
-    if (!app.applicationDidFinishLaunching()) {
-        Log::print("launching failed");
-        return 1;
-    }
+    if (!engine_.start(app, window_, options_.frameSize)) return 1;
+    if (window_ && engine_.getRenderer()) engine_.getRenderer()->setKeepFrame(options_.keepFrame);
 
     std::uint64_t last = SDL_GetPerformanceCounter();
     while (!quit_) {
@@ -149,16 +125,11 @@ int FrameLoop::run(Application& app) {
             dt = std::clamp(dt, 0.0f, kLongestStep);
         }
         last = frameStart;
-        director = Director::getInstance();
-        director->setRenderOnDemand(options_.renderOnDemand); // the game may install its own
-        director->mainLoop(dt);
-        ++frames_;
+        engine_.setRenderOnDemand(options_.renderOnDemand);
+        const bool goesOn = engine_.frame(dt);
         if (afterFrame_) afterFrame_(*this);
-        if (director->isEnded()) {
-            director->mainLoop(0); // lets the director release its scenes
-            break;
-        }
-        if (options_.maxFrames && frames_ >= options_.maxFrames) break;
+        if (!goesOn) break;
+        if (options_.maxFrames && engine_.getFrameCount() >= options_.maxFrames) break;
         if (!options_.headless) pace(frameStart);
     }
     return 0;
@@ -168,7 +139,7 @@ void FrameLoop::pace(std::uint64_t frameStart) {
     const double interval = Director::getInstance()->getView().getFrameInterval();
     const double frequency = double(SDL_GetPerformanceFrequency());
     const double spent = double(SDL_GetPerformanceCounter() - frameStart) / frequency;
-    if (background_) {
+    if (engine_.isInBackground()) {
         // Nothing is drawn: sleep until the window says something.
         SDL_WaitEventTimeout(nullptr, 100);
         return;
@@ -182,20 +153,21 @@ void FrameLoop::pollEvents() {
         handleEvent(event);
 }
 
-Vec2 FrameLoop::windowToDesign(float x, float y) const {
+Vec2 FrameLoop::windowToPixel(float x, float y) const {
     int ww = 1, wh = 1;
     if (window_) SDL_GetWindowSize(window_, &ww, &wh);
-    const Size frame = renderer_ ? renderer_->getFrameSize() : options_.frameSize;
-    const Vec2 pixel(x * frame.width / float(std::max(1, ww)),
-                     y * frame.height / float(std::max(1, wh)));
-    return Director::getInstance()->getView().frameToDesign(pixel);
+    const Renderer* renderer = engine_.getRenderer();
+    const Size frame = renderer ? renderer->getFrameSize() : options_.frameSize;
+    return Vec2(x * frame.width / float(std::max(1, ww)),
+                y * frame.height / float(std::max(1, wh)));
 }
 
 void FrameLoop::resizeFrame() {
-    if (!renderer_ || !window_) return;
+    const Renderer* renderer = engine_.getRenderer();
+    if (!renderer || !window_) return;
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_->getSdlRenderer(), &w, &h);
-    if (w > 0 && h > 0) Director::getInstance()->getView().setFrameSize(Size(float(w), float(h)));
+    SDL_GetRendererOutputSize(renderer->getSdlRenderer(), &w, &h);
+    if (w > 0 && h > 0) engine_.resize(Size(float(w), float(h)));
 }
 
 void FrameLoop::handleEvent(const SDL_Event& event) {
@@ -216,7 +188,6 @@ void FrameLoop::handleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             resizeFrame();
-            Redraw::request();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             Redraw::request(); // the window lost what was presented
@@ -227,7 +198,7 @@ void FrameLoop::handleEvent(const SDL_Event& event) {
         break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-        Redraw::request(); // the frame texture's pixels are gone
+        engine_.resetDevice(); // textures and the frame's pixels are gone
         break;
     case SDL_APP_DIDENTERBACKGROUND:
         enterBackground();
@@ -242,101 +213,45 @@ void FrameLoop::handleEvent(const SDL_Event& event) {
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
             break;
         mouseDown_ = true;
-        touch(TouchPhase::Began, 0, windowToDesign(float(event.button.x), float(event.button.y)));
+        engine_.touch(TouchPhase::Began, 0,
+                      windowToPixel(float(event.button.x), float(event.button.y)));
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-        touch(TouchPhase::Moved, 0, windowToDesign(float(event.motion.x), float(event.motion.y)));
+        engine_.touch(TouchPhase::Moved, 0,
+                      windowToPixel(float(event.motion.x), float(event.motion.y)));
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
             !mouseDown_)
             break;
         mouseDown_ = false;
-        touch(TouchPhase::Ended, 0, windowToDesign(float(event.button.x), float(event.button.y)));
+        engine_.touch(TouchPhase::Ended, 0,
+                      windowToPixel(float(event.button.x), float(event.button.y)));
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         int ww = 1, wh = 1;
         if (window_) SDL_GetWindowSize(window_, &ww, &wh);
-        const Vec2 at = windowToDesign(event.tfinger.x * float(ww), event.tfinger.y * float(wh));
+        const Vec2 at = windowToPixel(event.tfinger.x * float(ww), event.tfinger.y * float(wh));
         const long long finger = (long long)event.tfinger.fingerId;
         if (event.type == SDL_FINGERDOWN) {
             const int id = nextFingerId_++;
             fingers_[finger] = id;
-            touch(TouchPhase::Began, id, at);
+            engine_.touch(TouchPhase::Began, id, at);
             break;
         }
         auto found = fingers_.find(finger);
         if (found == fingers_.end()) break;
         const int id = found->second;
         if (event.type == SDL_FINGERUP) fingers_.erase(found);
-        touch(event.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, id, at);
+        engine_.touch(event.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, id, at);
         break;
     }
     default:
         break;
     }
-}
-
-void FrameLoop::touch(TouchPhase phase, int id, Vec2 location) {
-    Redraw::request();
-    Director* director = Director::getInstance();
-    EventDispatcher& dispatcher = director->getEventDispatcher();
-    auto found = touches_.find(id);
-
-    if (phase == TouchPhase::Began) {
-        if (found != touches_.end()) touch(TouchPhase::Cancelled, id, location);
-        if (touchFilter_ && touchFilter_(TouchPhase::Began, id, location)) {
-            touches_[id] = Owner::Filter;
-            return;
-        }
-        // Touches are ignored while a transition runs.
-        if (director->isInTransition() || !director->getRunningScene()) return;
-        touches_[id] = Owner::Scene;
-        dispatcher.touchBegan(id, location, director->getRunningScene());
-        return;
-    }
-    if (found == touches_.end()) return;
-    const Owner owner = found->second;
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(found);
-    if (owner == Owner::Filter) {
-        if (touchFilter_) touchFilter_(phase, id, location);
-        return;
-    }
-    if (director->isInTransition() && phase != TouchPhase::Cancelled) {
-        // A touch that began before the transition ends here, cancelled.
-        touches_.erase(id);
-        dispatcher.touchCancelled(id);
-        return;
-    }
-    switch (phase) {
-    case TouchPhase::Moved:
-        dispatcher.touchMoved(id, location);
-        break;
-    case TouchPhase::Ended:
-        dispatcher.touchEnded(id, location);
-        break;
-    case TouchPhase::Cancelled:
-        dispatcher.touchCancelled(id);
-        break;
-    case TouchPhase::Began:
-        break;
-    }
-}
-
-void FrameLoop::enterBackground() {
-    if (background_ || !app_) return;
-    background_ = true;
-    app_->applicationDidEnterBackground();
-}
-
-void FrameLoop::enterForeground() {
-    if (!background_ || !app_) return;
-    background_ = false;
-    Redraw::request();
-    app_->applicationWillEnterForeground();
 }
 
 } // namespace engine

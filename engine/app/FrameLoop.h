@@ -1,6 +1,7 @@
-// FrameLoop: the desktop platform's main loop. It creates the window (or, headless, an
-// offscreen surface), runs the application's launch, then one frame after another until the
-// window closes, the director ends or quit() is called:
+// FrameLoop: the desktop platform's main loop, on top of the engine's host-driven entry
+// (engine/app/Engine.h). It creates the window (or, headless, an offscreen surface), starts the
+// engine, then runs one frame after another until the window closes, the director ends or
+// quit() is called:
 //
 //     FrameLoop loop(options);      // set up
 //     loop.setBeforeFrame(...);     // optional hooks (scripted input, screenshots, host UI)
@@ -19,6 +20,7 @@
 // renders on demand); touches, exposing and resizing the window make the next frame draw.
 #pragma once
 
+#include "engine/app/Engine.h"
 #include "engine/core/Math.h"
 
 #include <cstdint>
@@ -57,12 +59,10 @@ public:
         bool keepFrame = false;
     };
 
-    enum class TouchPhase { Began, Moved, Ended, Cancelled };
-    /// Sees every touch first (design coordinates); returning true on Began keeps that touch
-    /// (its moves and end) away from the scene. Used by the host's own UI.
-    using TouchFilter = std::function<bool(TouchPhase phase, int id, Vec2 location)>;
+    using TouchPhase = Engine::TouchPhase;
+    using TouchFilter = Engine::TouchFilter;
     using FrameHook = std::function<void(FrameLoop& loop)>;
-    using OverlayHook = std::function<void(Renderer& renderer)>;
+    using OverlayHook = Engine::OverlayHook;
 
     explicit FrameLoop(Options options);
     ~FrameLoop();
@@ -82,14 +82,15 @@ public:
     void setAfterFrame(FrameHook hook) { afterFrame_ = std::move(hook); }
     /// Draws above the running scene every frame.
     void setOverlay(OverlayHook hook);
-    void setTouchFilter(TouchFilter filter) { touchFilter_ = std::move(filter); }
+    void setTouchFilter(TouchFilter filter) { engine_.setTouchFilter(std::move(filter)); }
     /// Changes Options::renderOnDemand from the next frame on.
     void setRenderOnDemand(bool onDemand) { options_.renderOnDemand = onDemand; }
 
     /// Frames run so far (every pass of the loop, also while in the background).
-    unsigned long getFrameCount() const { return frames_; }
+    unsigned long getFrameCount() const { return engine_.getFrameCount(); }
     /// The renderer, once run() has created it (it lives as long as the loop).
-    Renderer* getRenderer() const { return renderer_.get(); }
+    Renderer* getRenderer() const { return engine_.getRenderer(); }
+    Engine& getEngine() { return engine_; }
     SDL_Window* getWindow() const { return window_; }
     /// Windowed: switches between full screen and a window (what F11 and Alt+Enter do).
     void toggleFullscreen();
@@ -97,11 +98,13 @@ public:
 
     // ---- Input and life cycle, as the window would deliver them -------------------------------
     /// A touch in design coordinates, through the filter to the running scene.
-    void touch(TouchPhase phase, int id, Vec2 location);
+    void touch(TouchPhase phase, int id, Vec2 location) {
+        engine_.touchInDesign(phase, id, location);
+    }
     /// Calls the application's background hook (once until the next foreground).
-    void enterBackground();
-    void enterForeground();
-    bool isInBackground() const { return background_; }
+    void enterBackground() { engine_.enterBackground(); }
+    void enterForeground() { engine_.enterForeground(); }
+    bool isInBackground() const { return engine_.isInBackground(); }
 
 private:
     bool createOutput();
@@ -109,25 +112,17 @@ private:
     void handleEvent(const SDL_Event& event);
     void handleKey(const SDL_Event& event);
     void setWindowIcon();
-    /// Window position (points) to design coordinates.
-    Vec2 windowToDesign(float x, float y) const;
+    /// Window position (points) to frame pixels.
+    Vec2 windowToPixel(float x, float y) const;
     void resizeFrame();
     void pace(std::uint64_t frameStart);
-    static void drawOverlay(Renderer& renderer, void* self);
 
-    enum class Owner { Scene, Filter };
     Options options_;
-    Application* app_ = nullptr;
+    Engine engine_;
     SDL_Window* window_ = nullptr;
-    std::unique_ptr<Renderer> renderer_;
     bool videoStarted_ = false;
     bool quit_ = false;
-    bool background_ = false;
-    unsigned long frames_ = 0;
     FrameHook beforeFrame_, afterFrame_;
-    OverlayHook overlay_;
-    TouchFilter touchFilter_;
-    std::map<int, Owner> touches_;     ///< Touches in progress and who has them.
     std::map<long long, int> fingers_; ///< SDL finger id -> our touch id.
     int nextFingerId_ = 1;             ///< 0 is the mouse.
     bool mouseDown_ = false;

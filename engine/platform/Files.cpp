@@ -2,6 +2,8 @@
 
 #include "engine/platform/Log.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,8 +20,15 @@ namespace fs = std::filesystem;
 namespace {
 
 bool isRegularFile(const fs::path& path) {
+#ifdef __ANDROID__
+    // Packaged assets are no files of the file system; SDL's reader opens them by name.
+    SDL_RWops* probe = SDL_RWFromFile(path.c_str(), "rb");
+    if (probe) SDL_RWclose(probe);
+    return probe != nullptr;
+#else
     std::error_code ec;
     return fs::is_regular_file(path, ec);
+#endif
 }
 
 // Full paths are absolute, so that a full path given back to the lookup finds the same file.
@@ -85,7 +94,9 @@ std::string Files::fullPathForFilename(const std::string& name) const {
 std::optional<std::string> Files::getContents(const std::string& name, std::size_t maxBytes) const {
     const std::string path = fullPathForFilename(name);
     if (path.empty()) return std::nullopt;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // One reader for every platform: SDL's opens desktop files, a browser's packaged file
+    // system and a phone's packaged assets alike.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     if (!file) {
         Log::print("Files: cannot read %s", path.c_str());
         return std::nullopt;
@@ -94,17 +105,17 @@ std::optional<std::string> Files::getContents(const std::string& name, std::size
     std::string contents;
     char buffer[64 * 1024];
     bool tooLarge = false;
-    for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
+    std::size_t got = 0;
+    SDL_ClearError(); // a read of 0 bytes is the end, or an error when SDL says so
+    while ((got = SDL_RWread(file, buffer, 1, sizeof buffer)) > 0) {
         if (got > maxBytes - contents.size()) {
             tooLarge = true;
             break;
         }
         contents.append(buffer, got);
-        if (got < sizeof buffer) break;
     }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
+    const bool failed = !tooLarge && *SDL_GetError() != '\0';
+    SDL_RWclose(file);
     if (tooLarge) {
         Log::print("Files: %s is larger than %zu bytes; not read", path.c_str(), maxBytes);
         return std::nullopt;

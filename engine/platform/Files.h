@@ -1,6 +1,8 @@
 // Files: asset lookup through search paths and whole-file reading, plus the writable folder.
 // A name is looked up in each search path in the order they were added, then in the asset
-// root itself; absolute paths are used as they are.
+// root itself; absolute paths are used as they are. Files are read through SDL's reader
+// (SDL_RWops), which serves a desktop folder, a browser's packaged file system and a phone's
+// packaged assets alike.
 #pragma once
 
 #include <cstdint>

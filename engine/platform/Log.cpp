@@ -1,5 +1,7 @@
 #include "engine/platform/Log.h"
 
+#include "engine/platform/Console.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -60,11 +62,7 @@ void Log::print(const char* format, ...) {
 void Log::line(const std::string& text) {
     LogState& s = state();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    if (s.toStderr || insideSink) {
-        std::string out = text;
-        out += '\n';
-        std::fwrite(out.data(), 1, out.size(), stderr);
-    }
+    if (s.toStderr || insideSink) writeConsoleLine(text);
     if (insideSink) return;
     insideSink = true;
     // A sink may remove itself or add another: walk a copy of the ids.

@@ -1,5 +1,6 @@
-// Log: the debug log. Lines go to stderr and to every registered sink (tests and the
-// runner's trace read them). Never pass a secret to the log.
+// Log: the debug log. Lines go to the platform's console (stderr on a desktop, the browser's
+// console, a phone's system log) and to every registered sink (tests and the runner's trace
+// read them). Never pass a secret to the log.
 #pragma once
 
 #include <functional>
@@ -17,7 +18,7 @@ public:
     /// Adds a sink; returns an id for removeSink.
     static int addSink(Sink sink);
     static void removeSink(int id);
-    /// Turns the copy to stderr on or off (on by default).
+    /// Turns the copy to the platform's console on or off (on by default).
     static void setStderr(bool enabled);
 };
 

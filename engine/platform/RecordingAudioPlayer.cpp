@@ -1,6 +1,8 @@
 #include "engine/platform/AudioPlayer.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
@@ -9,8 +11,18 @@ namespace {
 // Shortest text that reads back as the same float: 1 → "1", 0.5 → "0.5".
 std::string text(float value) {
     char buffer[32];
+#if defined(__cpp_lib_to_chars)
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return error == std::errc() ? std::string(buffer, end) : std::string("?");
+#else
+    // A C++ library without float to_chars (the browser build's): the fewest digits that
+    // read back as the same float.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, double(value));
+        if (std::strtof(buffer, nullptr) == value) break;
+    }
+    return buffer;
+#endif
 }
 
 } // namespace

@@ -49,6 +49,7 @@ ImageDecoder::~ImageDecoder() {
 }
 
 void ImageDecoder::enqueue(const std::string& fullPath) {
+    if (!useWorker_) return;
     std::lock_guard<std::mutex> lock(mutex_);
     if (decoding_ == fullPath || results_.count(fullPath) ||
         std::find(waiting_.begin(), waiting_.end(), fullPath) != waiting_.end())

@@ -4,8 +4,12 @@
 //
 // Jobs are full paths, decoded one after another in the order they were queued. The worker
 // runs only while jobs are waiting and ends when the queue is empty. Failures are kept as
-// text and handed back with the job, so that the thread that takes it logs them.
+// text and handed back with the job, so that the thread that takes it logs them. A decoder
+// without a worker (a platform without threads) queues nothing: every image is then decoded
+// on the thread that asks for it, when it asks.
 #pragma once
+
+#include "engine/platform/Threads.h"
 
 #include <condition_variable>
 #include <deque>
@@ -31,7 +35,8 @@ public:
         Failed,    ///< decoding failed; `error` says why
     };
 
-    ImageDecoder() = default;
+    /// `useWorker` false: enqueue() does nothing and take() always reports NotQueued.
+    explicit ImageDecoder(bool useWorker = kThreadsAvailable) : useWorker_(useWorker) {}
     ~ImageDecoder();
     ImageDecoder(const ImageDecoder&) = delete;
     ImageDecoder& operator=(const ImageDecoder&) = delete;
@@ -67,6 +72,7 @@ private:
     std::unordered_map<std::string, Result> results_;
     std::thread worker_;
     bool working_ = false; ///< The worker thread is running (it may be about to end).
+    bool useWorker_ = true;
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "RenderTestSupport.h"
 
 #include "engine/platform/Log.h"
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/ImageSize.h"
 #include "engine/render/Sprite.h"
 
@@ -218,6 +219,24 @@ TEST_F(TextureCacheTest, DroppedPreloadsGoAndTheRestStay) {
     EXPECT_EQ(decodes.onDemand(), 1u);
     EXPECT_EQ(decodes.ahead(), 1u);
     EXPECT_EQ(cache.pendingPreloads(), 0u);
+}
+
+} // namespace
+} // namespace render_test
+
+namespace render_test {
+namespace {
+
+// A platform without threads: nothing is queued, every image is decoded by whoever asks.
+TEST_F(TextureCacheTest, ADecoderWithoutAWorkerLeavesEveryImageToTheOneWhoAsks) {
+    const std::string path = assets_.path() + "/" + writeImage("red.png", 4, 4, kRed);
+    engine::ImageDecoder decoder(false);
+    decoder.enqueue(path);
+    EXPECT_EQ(decoder.size(), 0u);
+    SDL_Surface* pixels = nullptr;
+    std::string error;
+    EXPECT_EQ(decoder.take(path, pixels, error), engine::ImageDecoder::Outcome::NotQueued);
+    EXPECT_EQ(pixels, nullptr);
 }
 
 } // namespace

@@ -1,0 +1,159 @@
+// HttpClient in a browser: the browser's own asynchronous fetch, with the desktop transport's
+// promises. Only http and https; a redirect fails the request (fetch's redirect "error"); the
+// body is counted as it arrives and the request aborted past the cap; the time to the response
+// head is bounded by the connect time-out and every pause in the body by the read time-out.
+// The browser's trust store verifies TLS (the caFile option does not apply). The reply reaches
+// the handler on the main thread through the scheduler's queue, at a later frame.
+#include "engine/platform/HttpClient.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <map>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+struct Pending {
+    Scheduler* scheduler = nullptr;
+    std::function<void(const HttpResponse&)> handler;
+};
+
+std::map<int, Pending>& pending() {
+    static std::map<int, Pending> requests;
+    return requests;
+}
+
+int nextId = 1;
+
+// clang-format off
+EM_JS(void, velvaneFetchStart, (int id, const char* urlText, double connectMs, double readMs,
+                                double maxBytes), {
+    const url = UTF8ToString(urlText);
+    const controller = new AbortController();
+    let why = "";
+    let timer = 0;
+    const arm = (ms, reason) => {
+        clearTimeout(timer);
+        timer = setTimeout(() => { why = reason; controller.abort(); }, ms);
+    };
+    const finish = (completed, status, bytes, error) => {
+        clearTimeout(timer);
+        const length = bytes ? bytes.length : 0;
+        const body = _malloc(Math.max(1, length));
+        if (bytes) HEAPU8.set(bytes, body);
+        const errorBytes = lengthBytesUTF8(error) + 1;
+        const errorText = _malloc(errorBytes);
+        stringToUTF8(error, errorText, errorBytes);
+        _velvane_http_done(id, completed, status, body, length, errorText);
+        _free(body);
+        _free(errorText);
+    };
+    arm(connectMs, "no response within the connect time-out");
+    (async () => {
+        try {
+            const response = await fetch(url, { redirect: "error", signal: controller.signal,
+                                                cache: "no-store", credentials: "omit" });
+            arm(readMs, "the body stalled past the read time-out");
+            const chunks = [];
+            let total = 0;
+            if (response.body) {
+                const reader = response.body.getReader();
+                for (;;) {
+                    const { done, value } = await reader.read();
+                    if (done) break;
+                    total += value.length;
+                    if (total > maxBytes) {
+                        why = "the body is larger than " + maxBytes + " bytes";
+                        controller.abort();
+                        throw new Error(why);
+                    }
+                    chunks.push(value);
+                    arm(readMs, "the body stalled past the read time-out");
+                }
+            }
+            const bytes = new Uint8Array(total);
+            let at = 0;
+            for (const chunk of chunks) { bytes.set(chunk, at); at += chunk.length; }
+            finish(1, response.status, bytes, "");
+        } catch (e) {
+            finish(0, 0, null, why || ("fetch failed: " + (e && e.message ? e.message : e)));
+        }
+    })();
+});
+// clang-format on
+
+bool isHttpUrl(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+} // namespace
+
+struct HttpClient::Impl {};
+
+HttpClient& HttpClient::getInstance() {
+    static HttpClient client;
+    return client;
+}
+
+HttpClient::HttpClient() : impl_(nullptr) {}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::setOptions(const HttpOptions& options) {
+    options_ = options;
+}
+
+void HttpClient::get(const std::string& url, std::function<void(const HttpResponse&)> handler) {
+    Scheduler* scheduler = &Director::getInstance()->getScheduler();
+    if (!isHttpUrl(url)) {
+        HttpResponse response;
+        response.error = "only http and https URLs are fetched";
+        scheduler->performInMainThread([handler = std::move(handler), response] {
+            if (handler) handler(response);
+        });
+        return;
+    }
+    const int id = nextId++;
+    pending()[id] = Pending{scheduler, std::move(handler)};
+    velvaneFetchStart(id, url.c_str(), double(options_.connectTimeout.count()),
+                      double(std::max<long long>(1000, options_.readTimeout.count())),
+                      double(options_.maxBodyBytes));
+}
+
+std::size_t HttpClient::inFlight() const {
+    return pending().size();
+}
+
+void HttpClient::waitAll() {
+    // A browser cannot wait on its own thread for its fetches: their replies are dropped when
+    // the page goes, like a process that ends with transfers running.
+}
+
+} // namespace engine
+
+/// The browser's fetch calls this with the outcome of request `id` (see velvaneFetchStart).
+extern "C" EMSCRIPTEN_KEEPALIVE void velvane_http_done(int id, int completed, int status,
+                                                       const char* body, int length,
+                                                       const char* error) {
+    auto found = engine::pending().find(id);
+    if (found == engine::pending().end()) return;
+    engine::Pending request = std::move(found->second);
+    engine::pending().erase(found);
+    engine::HttpResponse response;
+    response.completed = completed != 0;
+    response.status = completed ? status : 0;
+    if (completed)
+        response.body.assign(body, std::size_t(length));
+    else
+        response.error = error;
+    request.scheduler->performInMainThread(
+        [handler = std::move(request.handler), response = std::move(response)] {
+            if (handler) handler(response);
+        });
+}
