@@ -1,11 +1,11 @@
 // Label: text in a TrueType font. With a wrap width the text is broken into lines by our own
 // rules (Latin at spaces; Japanese between any two characters except before closing
 // punctuation and small kana, and after opening brackets; never on either side of a word
-// joiner U+2060, which is not drawn; "\n" always breaks). The content
-// width is the wrap width when one is set (else the widest line); the height follows the
-// lines; only the first kMaxLaidOutBytes of a text are laid out. The text is laid out and
-// rendered into one texture, again only when text, font, size
-// or box change; colour and opacity only tint that texture. Text is taken up to its first NUL.
+// joiner U+2060, which is not drawn (unless it stands between malformed bytes); "\n" always
+// breaks). The content width is the wrap width when one is set (else the widest line); the height
+// follows the lines; only the first kMaxLaidOutBytes of a text are laid out. The text is laid out
+// and rendered into one texture, again only when text, font, size or box change; colour and opacity
+// only tint that texture. Text is taken up to its first NUL.
 #pragma once
 
 #include "engine/core/Node.h"

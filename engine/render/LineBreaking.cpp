@@ -3,7 +3,8 @@
 // A break may fall after a run of spaces (Latin words stay whole), or next to a character of a
 // break-anywhere script (kana, kanji, full-width forms), except before closing punctuation and
 // small kana and after opening brackets. The author's word joiner (U+2060) forbids a break on
-// either side of it and is dropped from the lines, so it is neither measured nor drawn. Spaces
+// either side of it and is dropped from the lines, so it is neither measured nor drawn (unless
+// dropping it would splice malformed bytes into a character; see dropJoiners). Spaces
 // at the end of a line are dropped. A piece that is wider than the line on its own is cut
 // between characters. Each line measures pieces about its own length, so breaking costs time
 // linear in the text (times the logarithm of a line's length), however long a run without a
@@ -118,22 +119,36 @@ bool mayBreakBetween(char32_t a, char32_t b) {
     return breaksAnywhere(a) || breaksAnywhere(b);
 }
 
+/// True when `cp`, which ends at byte `end`, is a malformed byte (decoded as U+FFFD on its own).
+bool isMalformed(const CodePoint& cp, std::size_t end) {
+    return cp.value == 0xFFFD && end - cp.offset == 1;
+}
+
 /// The paragraph without its word joiners, and its code points with offsets into that text;
-/// a code point that followed a joiner is marked joined to the one before it.
+/// a code point that followed a joiner is marked joined to the one before it. A joiner
+/// between a malformed byte and a continuation byte stays: dropping it would let the bytes
+/// on its two sides run together into a character the text does not hold (even into a new
+/// joiner); it still forbids a break on either side.
 void dropJoiners(const std::string& paragraph, std::string& text, std::vector<CodePoint>& cps) {
     std::vector<CodePoint> all = decode(paragraph);
     text.reserve(paragraph.size());
     cps.reserve(all.size());
+    const auto endOf = [&](std::size_t i) {
+        return i + 1 < all.size() ? all[i + 1].offset : paragraph.size();
+    };
     bool joined = false;
     for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::size_t end = endOf(i);
         if (all[i].value == kWordJoiner) {
+            const bool splices = i > 0 && isMalformed(all[i - 1], all[i].offset) &&
+                                 end < paragraph.size() &&
+                                 (static_cast<unsigned char>(paragraph[end]) & 0xC0) == 0x80;
             joined = true;
-            continue;
+            if (!splices) continue;
         }
-        const std::size_t end = i + 1 < all.size() ? all[i + 1].offset : paragraph.size();
         cps.push_back({all[i].value, text.size(), joined});
         text.append(paragraph, all[i].offset, end - all[i].offset);
-        joined = false;
+        joined = all[i].value == kWordJoiner;
     }
 }
 

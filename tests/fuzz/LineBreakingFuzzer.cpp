@@ -15,17 +15,49 @@
 
 namespace {
 
-/// `text` without the characters a break may drop: spaces, tabs, carriage returns, newlines,
-/// and word joiners (U+2060, which are never drawn).
-std::string printed(const std::string& text) {
-    static const std::string joiner = "\u2060";
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (text.compare(i, joiner.size(), joiner) == 0)
-            i += joiner.size() - 1;
-        else if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
-            out += c;
+/// Length of the UTF-8 sequence at `i` when it is well formed (no overlong form, surrogate or
+/// value past U+10FFFF), else 1: a malformed byte stands alone.
+std::size_t sequenceLength(const std::string& s, std::size_t i) {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b = at(i);
+    std::size_t len = 1;
+    unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
+    if (b >= 0xC2 && b <= 0xDF)
+        len = 2;
+    else if (b >= 0xE0 && b <= 0xEF)
+        len = 3, lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+    else if (b >= 0xF0 && b <= 0xF4)
+        len = 4, lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+    if (len == 1 || i + len > s.size() || at(i + 1) < lo || at(i + 1) > hi) return 1;
+    for (std::size_t k = 2; k < len; ++k)
+        if ((at(i + k) & 0xC0) != 0x80) return 1;
+    return len;
+}
+
+/// Appends the characters of `text` (each well-formed sequence or malformed byte on its own)
+/// except those a break may drop: spaces and tabs (at line ends) and well-formed word joiners
+/// (U+2060, never drawn). Comparing characters, not bytes, catches bytes that run together
+/// into a character the text did not hold.
+void appendPrinted(const std::string& text, std::vector<std::string>& out) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len = sequenceLength(text, i);
+        std::string c = text.substr(i, len);
+        if (c != " " && c != "\t" && c != "\u2060") out.push_back(std::move(c));
+        i += len;
+    }
+}
+
+/// The characters of `text` the lines must hold in order: its paragraphs (split at newlines,
+/// a carriage return before a newline or at the end dropped), printed.
+std::vector<std::string> printed(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t begin = 0; begin <= text.size();) {
+        std::size_t newline = text.find('\n', begin);
+        if (newline == std::string::npos) newline = text.size();
+        std::string paragraph = text.substr(begin, newline - begin);
+        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+        appendPrinted(paragraph, out);
+        begin = newline + 1;
     }
     return out;
 }
@@ -33,15 +65,15 @@ std::string printed(const std::string& text) {
 void checkBreaking(const std::string& text, float width) {
     const auto measure = [](const std::string& s) { return 8.0f * float(s.size()); };
     const std::vector<std::string> lines = engine::Label::breakLines(text, width, measure);
-    std::string joined;
+    std::vector<std::string> kept;
     for (const std::string& line : lines) {
         fuzz::check(line.find('\n') == std::string::npos, "a line holds a newline");
         // Only a single character that is wider than the line on its own may stick out; the
         // longest UTF-8 sequence is 4 bytes, a malformed byte stands alone.
         if (width > 0) fuzz::check(measure(line) <= width || line.size() <= 4, "a line too wide");
-        joined += line;
+        appendPrinted(line, kept);
     }
-    fuzz::check(printed(joined) == printed(text), "breaking lost, added or moved characters");
+    fuzz::check(kept == printed(text), "breaking lost, added or moved characters");
 }
 
 } // namespace

@@ -56,6 +56,11 @@ const Case kCases[] = {
     {"joiner_dropped_without_wrapping", "プリ\u2060クラ", 0, {"プリクラ"}},
     {"joiner_at_the_ends", "\u2060あい\u2060", 10, {"あ", "い"}},
     {"joiner_before_a_space_and_latin", "ab\u2060 cd", 20, {"ab", "cd"}},
+    // Dropping a joiner after a malformed byte must not splice the bytes on its two sides
+    // into a character ("\xe2" + "\x81\xa0" would read as a new joiner): it stays, and glues.
+    {"joiner_after_a_malformed_byte_stays", "\xe2\u2060\x81\xa0", 0, {"\xe2\u2060\x81\xa0"}},
+    {"kept_joiner_still_glues", "あ\xe2\u2060\x81\xa0い", 20, {"あ", "\xe2\u2060\x81\xa0", "い"}},
+    {"joiner_between_malformed_bytes_and_a_character", "\xe3\x83\u2060あ", 0, {"\xe3\x83あ"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LineBreakingTest, ::testing::ValuesIn(kCases),
