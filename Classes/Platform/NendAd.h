@@ -24,6 +24,7 @@ public:
     /// (`apiKey`, `spotId`). Not autoreleased: the caller holds the one reference. Null when
     /// the node cannot be set up.
     static NendAd* create(std::string apiKey, std::string spotId, int number);
+    using engine::Node::init;
     bool init(std::string apiKey, std::string spotId, int number);
 
     engine::NativeAdClient* nendClient = nullptr; ///< shared through the GameManager cache

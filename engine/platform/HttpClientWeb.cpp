@@ -1,13 +1,15 @@
 // HttpClient in a browser: the browser's own asynchronous fetch, with the desktop transport's
 // promises. Only http and https; a redirect fails the request (fetch's redirect "error"); the
-// body is counted as it arrives and the request aborted past the cap; the time to the response
-// head is bounded by the connect time-out and every pause in the body by the read time-out.
+// time to the response head is bounded by the connect time-out; from then on the transfer
+// watch of HttpRules (the body cap, the read and the transfer time-outs, in the desktop's
+// words) is fed each chunk and a tick every second, and the fetch is aborted when it says so.
 // The browser's trust store verifies TLS (the caFile option does not apply). The reply reaches
 // the handler on the main thread through the scheduler's queue, at a later frame.
 #include "engine/platform/HttpClient.h"
 
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/platform/HttpRules.h"
 
 #include <emscripten.h>
 
@@ -20,8 +22,13 @@ namespace engine {
 namespace {
 
 struct Pending {
-    Scheduler* scheduler = nullptr;
+    Pending(Scheduler* owner, std::function<void(const HttpResponse&)> reply,
+            const HttpOptions& options)
+        : scheduler(owner), handler(std::move(reply)), watch(options) {}
+
+    Scheduler* scheduler;
     std::function<void(const HttpResponse&)> handler;
+    http::TransferWatch watch;
 };
 
 std::map<int, Pending>& pending() {
@@ -32,18 +39,28 @@ std::map<int, Pending>& pending() {
 int nextId = 1;
 
 // clang-format off
-EM_JS(void, velvaneFetchStart, (int id, const char* urlText, double connectMs, double readMs,
-                                double maxBytes), {
+EM_JS(void, velvaneFetchStart, (int id, const char* urlText, double connectMs), {
     const url = UTF8ToString(urlText);
     const controller = new AbortController();
     let why = "";
-    let timer = 0;
-    const arm = (ms, reason) => {
-        clearTimeout(timer);
-        timer = setTimeout(() => { why = reason; controller.abort(); }, ms);
+    let total = 0;
+    let stopped = false;
+    const connectTimer = setTimeout(() => {
+        why = "no response within the connect time-out";
+        controller.abort();
+    }, connectMs);
+    let tick = 0;
+    // The watch's verdict on the bytes so far; its words come back through velvane_http_done.
+    const watched = () => {
+        if (!stopped && _velvane_http_watch(id, total) === 0) {
+            stopped = true;
+            controller.abort();
+        }
+        return !stopped;
     };
     const finish = (completed, status, bytes, error) => {
-        clearTimeout(timer);
+        clearTimeout(connectTimer);
+        clearInterval(tick);
         const length = bytes ? bytes.length : 0;
         const body = _malloc(Math.max(1, length));
         if (bytes) HEAPU8.set(bytes, body);
@@ -54,29 +71,25 @@ EM_JS(void, velvaneFetchStart, (int id, const char* urlText, double connectMs, d
         _free(body);
         _free(errorText);
     };
-    arm(connectMs, "no response within the connect time-out");
     (async () => {
         try {
             const response = await fetch(url, { redirect: "error", signal: controller.signal,
                                                 cache: "no-store", credentials: "omit" });
-            arm(readMs, "the body stalled past the read time-out");
+            clearTimeout(connectTimer);
+            _velvane_http_connected(id);
+            tick = setInterval(watched, 1000);
             const chunks = [];
-            let total = 0;
             if (response.body) {
                 const reader = response.body.getReader();
                 for (;;) {
                     const { done, value } = await reader.read();
                     if (done) break;
                     total += value.length;
-                    if (total > maxBytes) {
-                        why = "the body is larger than " + maxBytes + " bytes";
-                        controller.abort();
-                        throw new Error(why);
-                    }
+                    if (!watched()) throw new Error("stopped by the watch");
                     chunks.push(value);
-                    arm(readMs, "the body stalled past the read time-out");
                 }
             }
+            if (!watched()) throw new Error("stopped by the watch");
             const bytes = new Uint8Array(total);
             let at = 0;
             for (const chunk of chunks) { bytes.set(chunk, at); at += chunk.length; }
@@ -120,10 +133,8 @@ void HttpClient::get(const std::string& url, std::function<void(const HttpRespon
         return;
     }
     const int id = nextId++;
-    pending()[id] = Pending{scheduler, std::move(handler)};
-    velvaneFetchStart(id, url.c_str(), double(options_.connectTimeout.count()),
-                      double(std::max<long long>(1000, options_.readTimeout.count())),
-                      double(options_.maxBodyBytes));
+    pending().try_emplace(id, scheduler, std::move(handler), options_);
+    velvaneFetchStart(id, url.c_str(), double(options_.connectTimeout.count()));
 }
 
 std::size_t HttpClient::inFlight() const {
@@ -136,6 +147,23 @@ void HttpClient::waitAll() {
 }
 
 } // namespace engine
+
+/// The browser's fetch calls this once the response head of request `id` has arrived.
+extern "C" EMSCRIPTEN_KEEPALIVE void velvane_http_connected(int id) {
+    auto found = engine::pending().find(id);
+    if (found != engine::pending().end())
+        found->second.watch.connected(engine::http::TransferWatch::Clock::now());
+}
+
+/// The browser's fetch calls this with the body bytes of request `id` received so far, on
+/// every chunk and every second: 0 when the transfer must end (the watch knows why).
+extern "C" EMSCRIPTEN_KEEPALIVE int velvane_http_watch(int id, double bodyBytes) {
+    auto found = engine::pending().find(id);
+    if (found == engine::pending().end()) return 0;
+    engine::http::TransferWatch& watch = found->second.watch;
+    const auto bytes = static_cast<std::size_t>(bodyBytes);
+    return watch.fits(bytes) && watch.inTime(bytes, engine::http::TransferWatch::Clock::now());
+}
 
 /// The browser's fetch calls this with the outcome of request `id` (see velvaneFetchStart).
 extern "C" EMSCRIPTEN_KEEPALIVE void velvane_http_done(int id, int completed, int status,
@@ -151,7 +179,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velvane_http_done(int id, int completed, in
     if (completed)
         response.body.assign(body, std::size_t(length));
     else
-        response.error = error;
+        response.error = request.watch.why().empty() ? error : request.watch.why();
     request.scheduler->performInMainThread(
         [handler = std::move(request.handler), response = std::move(response)] {
             if (handler) handler(response);

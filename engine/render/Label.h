@@ -28,6 +28,7 @@ public:
     static Label* create(const std::string& text, const std::string& fontPath, float fontSize,
                          float wrapWidth = 0, TextHAlign hAlign = TextHAlign::Left,
                          TextVAlign vAlign = TextVAlign::Top);
+    using Node::init;
     bool init(const std::string& text, const std::string& fontPath, float fontSize, float wrapWidth,
               TextHAlign hAlign, TextVAlign vAlign);
 

@@ -13,6 +13,7 @@ class ScrollView : public Node {
 public:
     /// A view of `size` design units.
     static ScrollView* create(Size size);
+    using Node::init;
     bool init(Size size);
 
     /// The node children are added to; its content size is the scrollable size.

@@ -48,6 +48,13 @@ bool parseWebOptions(const std::vector<std::string>& args, WebOptions& out, std:
                 return false;
             }
             out.seed = seed;
+        } else if (name == "--http-transfer-timeout" && hasValue) {
+            unsigned seconds = 0;
+            if (!parseNumber(args[++i], seconds) || seconds == 0) {
+                error = "--http-transfer-timeout wants a number of seconds, not " + args[i];
+                return false;
+            }
+            out.httpTransferTimeout = seconds;
         } else {
             error = "unknown or incomplete argument " + name;
             return false;

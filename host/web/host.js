@@ -1,13 +1,14 @@
-// The page's side of the browser build: reads the address (?script=URL, ?trace=1, ?fresh=1),
-// mounts the persistent store, sizes the canvas at the device pixel ratio, turns pointer events
-// into touches and page visibility into background/foreground, and carries out what the game's
-// host asks of the page (trace, title, shots, share, new tabs, copies to persistent storage).
+// The page's side of the browser build: reads the address (?script=URL, ?trace=1, ?fresh=1,
+// ?http-transfer-timeout=SECONDS), mounts the persistent store, sizes the canvas at the device
+// pixel ratio, turns pointer events into touches and page visibility into background/foreground,
+// and carries out what the game's host asks of the page (trace, title, shots, share, new tabs, copies to persistent storage).
 "use strict";
 (function () {
   const params = new URLSearchParams(location.search);
   const traceOn = params.get("trace") === "1";
   const fresh = params.get("fresh") === "1";
   const scriptUrl = params.get("script");
+  const transferTimeout = params.get("http-transfer-timeout");
   const canvas = document.getElementById("canvas");
   const tracePre = document.getElementById("velvane-trace");
   const message = document.getElementById("velvane-message");
@@ -97,6 +98,7 @@
                             "--app-info-base", new URL("./", location.href).href);
       if (traceOn) Module.arguments.push("--trace");
       if (!storePersistent) Module.arguments.push("--memory-store");
+      if (transferTimeout) Module.arguments.push("--http-transfer-timeout", transferTimeout);
       Module.removeRunDependency("velvane-store");
     };
     if (mounted) FS.syncfs(true, storeReady);

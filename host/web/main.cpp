@@ -36,6 +36,7 @@
 #include <emscripten/heap.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <variant>
@@ -165,6 +166,11 @@ bool startGame(Game& g, std::string& error) {
     observeStoreWrites();
     engine::KeyValueStore::open("/data/store.sqlite");
     if (g.options.seed) engine::Random::seed(*g.options.seed);
+    if (g.options.httpTransferTimeout) {
+        engine::HttpOptions http = engine::HttpClient::getInstance().getOptions();
+        http.transferTimeout = std::chrono::seconds(*g.options.httpTransferTimeout);
+        engine::HttpClient::getInstance().setOptions(http);
+    }
     if (!g.options.appInfoBase.empty())
         Singleton<AppInfo>::getInstance()->setServerBase(g.options.appInfoBase);
 

@@ -214,20 +214,31 @@ test("a served catalogue is used and stored; hostile ones are refused and the ti
     { sectionId: 1, sectionName: "問1", question: "どこ？", answer: "ここ", answer_image: "answer01_01.png",
       hint: "よく見て", answer_x: 100, answer_y: 100, answer_w: 200, answer_h: 200 }] }]);
   const documentWith = (data) => `{"isReview": "0", "version": "1.2.0", "data": ${escape(data)}}`;
+  const drip = (req, res) => {
+    res.writeHead(200, { "Content-Type": "application/json" });
+    const timer = setInterval(() => res.write(" "), 300);
+    res.on("close", () => clearInterval(timer));
+  };
   const cases = [
     { name: "served", serve: (req, res) => res.writeHead(200, { "Content-Type": "application/json" }).end(documentWith(catalogue("届いたステージ"))), used: true },
     { name: "malformed", serve: (req, res) => res.writeHead(200).end('{"isReview": "0", "data": "[{"'), used: false },
     { name: "redirect", serve: (req, res) => res.writeHead(302, { Location: "/elsewhere.json" }).end(), used: false },
     { name: "oversized", serve: (req, res) => res.writeHead(200).end(documentWith(catalogue("x".repeat(9 << 20)))), used: false },
+    // A byte every 0.3 s never falls silent for the read time-out: only the whole response's
+    // time-out (2 s here) ends it, in the desktop's words.
+    { name: "dripping", serve: drip, query: { "http-transfer-timeout": "2" }, used: false,
+      says: "took longer than 2 s" },
   ];
   const browser = await launch(join(work, "profile-catalogue"));
   try {
     for (const c of cases) {
       appInfo = c.serve;
       const page = await phonePage(browser);
-      const trace = await open(page, { script: script("catalogue", [{ wait: 4 }]), trace: "1", fresh: "1" });
+      const trace = await open(page, { script: script("catalogue", [{ wait: 4 }]), trace: "1", fresh: "1",
+                                       ...c.query });
       await page.close();
       assert.equal(screens(trace)[0], "トップ", c.name);
+      if (c.says) assert.ok(logged(trace, c.says), `${c.name}: logs "${c.says}"`);
       assert.equal(logged(trace, "届いたステージ"), c.used, c.name);
       assert.equal(written(trace, "StageJson").length > 0, c.used, c.name);
       if (c.used) assert.equal(written(trace, "StageJson").at(-1).args.at(-1), true, "stored durably");
