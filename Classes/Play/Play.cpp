@@ -48,6 +48,8 @@ const char* const kHintOn = "image/play/btn_hint_on.png";
 
 /// Tag of the delayed step that brings the rectangle-ad overlay.
 constexpr int kTrapAdStepTag = 0x7a0;
+/// Seconds after the clear overlay opens until the explanation popup is made ahead.
+constexpr float kPrepareNextDelay = 0.1f;
 
 /// A stage's own images, its illustration and its answers' close-ups, show nowhere else: once
 /// the play screen leaves the stage the texture cache lets them go, so that memory does not
@@ -149,6 +151,7 @@ engine::Sprite* Play::createHeader() {
 
 void Play::setIllust(int stage, int section) {
     NativeManager::sendScreen(play_text::screenName(play_text::kStageScreen, stage, section));
+    nextAhead_.reset(); // it shows the question left
     if (stage != stageData.stageId) forgetStageImages(stageData);
     if (illustSprite) {
         illustSprite->removeFromParent();
@@ -311,6 +314,19 @@ void Play::openClear() {
     NativeManager::sendScreen(
         play_text::screenName(play_text::kClearScreen, stage, currentSection));
     showResult(ClearLayer::create(), [this] { openNext(); });
+    // A few frames on, when the overlay's own first frames are drawn.
+    scheduleOnce(
+        [this, opened = nextOpenings_] {
+            if (nextOpenings_ == opened) prepareNext(); // not when the overlay was closed already
+        },
+        kPrepareNextDelay);
+}
+
+void Play::prepareNext() {
+    if (nextAhead_) return;
+    nextAhead_ = NextLayer::create(currentSectionData());
+    nextAheadStage_ = stageData.stageId;
+    nextAheadSection_ = currentSection;
 }
 
 void Play::openMiss() {
@@ -377,8 +393,12 @@ void Play::countPopupForInterstitial() {
 // ---- Explanation ----------------------------------------------------------------------------
 
 void Play::openNext() {
+    ++nextOpenings_;
     countPopupForInterstitial();
-    auto* popup = NextLayer::create(currentSectionData());
+    engine::RefPtr<NextLayer> ahead = std::move(nextAhead_);
+    const bool prepared =
+        ahead && nextAheadStage_ == stageData.stageId && nextAheadSection_ == currentSection;
+    NextLayer* popup = prepared ? ahead.get() : NextLayer::create(currentSectionData());
     if (!popup) return;
     popup->onShare = [this] {
         shareWithIllust(

@@ -9,6 +9,7 @@
 #include "Data/StageManager.h"
 #include "Play/LifeToken.h"
 #include "engine/core/Layer.h"
+#include "engine/core/Ref.h"
 
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@ class Sprite;
 } // namespace engine
 
 class IllustSprite;
+class NextLayer;
 class RetryLayer;
 
 class Play : public engine::Layer {
@@ -112,6 +114,14 @@ private:
     void askToSeeAnswer(RetryLayer* popup);
     void shareForAnswer(Watch<RetryLayer> retry);
     void revealAnswer(RetryLayer* popup);
+
+    /// Makes the explanation popup of the question just cleared while its clear overlay shows,
+    /// so that closing the overlay only places it (its fonts opened, its text laid out, its
+    /// images found); dropped when the question changes.
+    void prepareNext();
+    engine::RefPtr<NextLayer> nextAhead_;
+    int nextAheadStage_ = 0, nextAheadSection_ = 0;
+    int nextOpenings_ = 0; ///< explanation popups opened on this screen
 
     LifeToken life_;
 };

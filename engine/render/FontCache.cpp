@@ -5,6 +5,8 @@
 
 #include <SDL_ttf.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -61,8 +63,23 @@ TTF_Font* FontCache::get(const std::string& fullPath, int pixelSize) {
 }
 
 std::string FontCache::resolve(const std::string& name) {
-    std::string fullPath = Files::getInstance().fullPathForFilename(name);
-    if (fullPath.empty()) Log::print("font not found: %s", name.c_str());
+    // Every label resolves its font's name: found names are kept (a list of thousands of rows
+    // would otherwise search the paths and stat the file twice a row), and start afresh when
+    // the search paths change.
+    static auto* found = new std::map<std::string, std::string, std::less<>>();
+    static std::uint64_t generation = 0;
+    const Files& files = Files::getInstance();
+    if (files.getLookupGeneration() != generation) {
+        found->clear();
+        generation = files.getLookupGeneration();
+    }
+    if (auto it = found->find(name); it != found->end()) return it->second;
+    std::string fullPath = files.fullPathForFilename(name);
+    if (fullPath.empty()) {
+        Log::print("font not found: %s", name.c_str());
+        return fullPath;
+    }
+    found->emplace(name, fullPath);
     return fullPath;
 }
 

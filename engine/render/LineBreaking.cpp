@@ -189,6 +189,9 @@ private:
     /// paragraph.
     std::size_t reachFrom(std::size_t start) const {
         const std::size_t n = cps_.size();
+        // Most texts are one line: the whole paragraph is tried once, first, which costs one
+        // measure for them and a single extra one for a paragraph of many lines.
+        if (start == 0 && fits(0, n)) return n;
         std::size_t fit = start; // fits
         std::size_t tooFar = n;  // does not fit
         for (std::size_t step = 1;; step *= 2) {

@@ -184,6 +184,36 @@ void BM_StageListFrame(benchmark::State& state) {
     state.counters["quads"] = double(screen.renderer->quadsThisFrame());
 }
 
+/// The first frame of the list, again and again: each time a new list in a new scene takes the
+/// place of an empty one, as entering the screen does; the frame switches to the scene (every
+/// node enters) and draws it whole. Before that, the frame in which the empty scene took the
+/// place of the list before (every node of it exits and goes): leave_ms.
+void BM_StageListFirstFrame(benchmark::State& state) {
+    const int count = int(state.range(0));
+    ListOnScreen screen(count, true);
+    engine::Director* director = engine::Director::getInstance();
+    std::vector<double> frames, leaves;
+    for (auto _ : state) {
+        state.PauseTiming();
+        director->replaceScene(engine::Scene::create());
+        const double left = nowMs();
+        director->mainLoop(1.0f / 60);
+        leaves.push_back(nowMs() - left);
+        engine::Scene* scene = engine::Scene::create();
+        StageSelectLayer* list = StageSelectLayer::create();
+        list->setPosition(320, 535);
+        scene->addChild(list);
+        director->replaceScene(scene);
+        state.ResumeTiming();
+        const double start = nowMs();
+        director->mainLoop(1.0f / 60);
+        frames.push_back(nowMs() - start);
+    }
+    state.counters["rows"] = double(count);
+    state.counters["median_ms"] = median(frames);
+    state.counters["leave_ms"] = median(leaves);
+}
+
 void BM_StageListStill(benchmark::State& state) {
     const int count = int(state.range(0));
     ListOnScreen screen(count, true);
@@ -221,6 +251,12 @@ BENCHMARK(BM_StageListFrame)
     ->Arg(1000)
     ->Arg(10000)
     ->Iterations(300);
+BENCHMARK(BM_StageListFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(9);
 BENCHMARK(BM_StageListStill)
     ->Unit(benchmark::kMillisecond)
     ->Arg(100)

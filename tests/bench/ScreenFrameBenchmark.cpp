@@ -312,8 +312,13 @@ void BM_PlaySparkle(benchmark::State& state) {
 // The play screen's build and the first opening of each popup, as a player reaches them: the
 // shipped catalogue, the first stage chosen on the stage list (its play screen is decoded
 // while the question list shows), then the play screen made as the question is chosen, and
-// the popups opened one after another a second apart. Each figure is the time of one call
-// (the screen's or the popup's making and placing), the first in the process.
+// the popups opened one after another a second apart. Each NAME_ms is the time of one call
+// (the screen's or the popup's making and placing), the first in the process; NAME_frame_ms
+// is the frame that follows it, the first to show the popup (its labels' text is rendered
+// there), and NAME_then_slowest_ms the slowest frame of the second after that. Opening the clear
+// overlay writes the question cleared and the next one open to the store, two committed writes
+// whose time is the disk's: store_write_ms is the median of ten such writes made after the
+// openings.
 void BM_PlayOpenings(benchmark::State& state) {
     HeadlessGame game;
     if (!game.launch()) return state.SkipWithError("the title never came");
@@ -324,12 +329,19 @@ void BM_PlayOpenings(benchmark::State& state) {
     if (!select || !select->stageLayer || select->stageLayer->cells.empty())
         return state.SkipWithError("no stage list");
     // A second of a player's time: 60 frames, and the wall time they would take on the phone
-    // (headless frames run faster), during which the decoding worker gets on.
+    // (headless frames run faster), during which the decoding worker gets on. Returns the
+    // slowest of the frames.
     auto second = [] {
         const double until = nowMs() + 1000;
-        step(60);
+        double slowest = 0;
+        for (int i = 0; i < 60; ++i) {
+            const double t0 = nowMs();
+            step();
+            slowest = std::max(slowest, nowMs() - t0);
+        }
         while (nowMs() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return slowest;
     };
     tap(bench::worldCentre(select->stageLayer->cells[0]));
     second(); // the question list slides in; the worker decodes the play screen
@@ -346,19 +358,27 @@ void BM_PlayOpenings(benchmark::State& state) {
         Play* play = Play::sharedPlay();
         if (!play) return state.SkipWithError("no play screen");
         second();
-        const std::pair<const char*, void (Play::*)()> popups[] = {
-            {"miss_ms", &Play::openMiss},
-            {"retry_ms", &Play::openRetry},
-            {"clear_ms", &Play::openClear},
-            {"explanation_ms", &Play::openNext},
-            {"hint_offer_ms", &Play::openHintDialog},
-            {"settings_ms", &Play::openConfig},
+        const std::pair<std::string, void (Play::*)()> popups[] = {
+            {"miss", &Play::openMiss},
+            {"retry", &Play::openRetry},
+            {"clear", &Play::openClear},
+            {"explanation", &Play::openNext},
+            {"hint_offer", &Play::openHintDialog},
+            {"settings", &Play::openConfig},
         };
         for (const auto& [name, open] : popups) {
-            state.counters[name] = timed([play, open = open] { (play->*open)(); });
-            second();
+            state.counters[name + "_ms"] = timed([play, open = open] { (play->*open)(); });
+            state.counters[name + "_frame_ms"] = timed([] { step(); });
+            state.counters[name + "_then_slowest_ms"] = second();
         }
     }
+    std::vector<double> writes;
+    for (int i = 0; i < 10; ++i)
+        writes.push_back(timed([i] {
+            StageManager::setSectionStatus(
+                1, 1, i % 2 ? StageManager::StageStatus::Open : StageManager::StageStatus::Clear);
+        }));
+    state.counters["store_write_ms"] = percentile(writes, 0.5);
 }
 
 BENCHMARK(BM_Title)->Iterations(kFrames)->Unit(benchmark::kMillisecond);

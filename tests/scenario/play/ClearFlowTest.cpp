@@ -205,6 +205,32 @@ TEST_F(ClearFlowTest, NextAtTheLastQuestionOfTheGameAndListLeaveThePlayScreen) {
     }
 }
 
+TEST_F(ClearFlowTest, TheExplanationShowsTheQuestionJustClearedHoweverLongTheOverlayShowed) {
+    // The explanation is made while the overlay shows: closing at once, after a while, and on
+    // the question after (made again, not the one before) all show the question cleared, once.
+    enterPlay(1, 1);
+    closeQuestionCard();
+    for (const float shown : {0.0f, 1.0f, 1.0f, 0.05f}) {
+        const int section = play()->currentSection;
+        SCOPED_TRACE("question " + std::to_string(section));
+        answerCorrectly();
+        stepSeconds(shown);
+        press("image/result/clear/btn_close_off.png");
+        stepSeconds(0.5f); // a making left scheduled would show now
+        ASSERT_EQ(popups<NextLayer>().size(), 1u);
+        engine::Node* panel = popups<NextLayer>()[0]->getChildren()[0]->getChildren()[0];
+        auto* number = dynamic_cast<engine::Label*>(panel->getChildren()[0]);
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->getString(), "QUESTION." + std::to_string(section));
+        EXPECT_EQ(panel->getChildren()[2]->getImagePath(),
+                  NextLayer::answerImagePath(
+                      catalogue()[0].sections[std::size_t(section - 1)].answerImage));
+        press("image/result/clear/btn_next_off.png");
+        ASSERT_EQ(play()->currentSection, section + 1);
+        closeQuestionCard();
+    }
+}
+
 TEST_F(ClearFlowTest, ShareTwiceSendsTwoSharesAndChangesNothing) {
     enterPlay(1, 2);
     closeQuestionCard();

@@ -107,6 +107,31 @@ TEST(LineBreakingRules, NoLineStartsWithClosingPunctuationAtAnyWidth) {
     }
 }
 
+TEST(LineBreakingCost, ATextThatFitsIsMeasuredOnceAndALongerOneStillBreaks) {
+    // A list of thousands of rows lays out two one-line labels a row: one measure each.
+    struct Text {
+        const char* text;
+        float width;
+        std::size_t lines;
+        std::size_t maxMeasures;
+    };
+    const Text texts[] = {
+        {"FILE.01", 200, 1, 1},
+        {"生成されたステージ 1", 200, 1, 1},
+        {"あいうえおかきくけこさしすせそ", 50, 3, 20},
+    };
+    for (const Text& t : texts) {
+        SCOPED_TRACE(t.text);
+        std::size_t measures = 0;
+        const auto counting = [&](const std::string& s) {
+            ++measures;
+            return fixedWidth(s);
+        };
+        EXPECT_EQ(engine::Label::breakLines(t.text, t.width, counting).size(), t.lines);
+        EXPECT_LE(measures, t.maxMeasures);
+    }
+}
+
 TEST(LineBreakingCost, EachLineMeasuresAboutItselfNotTheRestOfTheParagraph) {
     // Code points measured over the whole breaking, for texts of n and 2n code points at a
     // width of 20 code points: measuring the rest of the paragraph for each line grows with
