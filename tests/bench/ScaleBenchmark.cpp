@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace {
@@ -121,6 +122,44 @@ void BM_StageListBuild(benchmark::State& state) {
     }
     state.counters["rows"] = double(count);
     state.counters["per_100_rows_ms"] = ms / std::max(1, builds) * 100 / count;
+}
+
+/// The build at the three sizes in turn, round after round in one process, so that the load of
+/// a shared machine falls on each size alike: the catalogue of 10,000 stages is stored with
+/// every other stage cleared, and the lists of 100 and 1,000 are built from its first stages.
+/// Each round builds 100 twice: the first build after the 10,000 rows went is slower (the
+/// allocator and the store's page cache settle after so much was freed and read), reported
+/// apart. per_100_rows_ms_N: the median over the rounds; ratio_10000_to_100: of the settled.
+void BM_StageListBuildInterleaved(benchmark::State& state) {
+    constexpr int kSizes[] = {100, 100, 1000, 10000};
+    const char* const kNames[] = {"100_after_10000", "100", "1000", "10000"};
+    constexpr int kTurns = 4;
+    ScaleGame scale(10000, true);
+    for (int s = 1; s <= 10000; s += 2)
+        for (int q = 1; q <= kSections; ++q)
+            StageManager::setSectionStatus(s, q, StageManager::StageStatus::Clear);
+    std::vector<StageManager::StageData> catalogues[kTurns];
+    for (int i = 0; i < kTurns; ++i)
+        catalogues[i].assign(stages().stages.begin(), stages().stages.begin() + kSizes[i]);
+    std::vector<double> per100[kTurns];
+    for (auto _ : state) {
+        for (int i = 0; i < kTurns; ++i) {
+            state.PauseTiming();
+            stages().stages.swap(catalogues[i]);
+            stages().findStage(1); // the index is built for this catalogue, untimed
+            state.ResumeTiming();
+            const double t0 = nowMs();
+            benchmark::DoNotOptimize(StageSelectLayer::create());
+            per100[i].push_back((nowMs() - t0) * 100 / kSizes[i]);
+            state.PauseTiming();
+            engine::AutoreleasePool::drain();
+            stages().stages.swap(catalogues[i]);
+            state.ResumeTiming();
+        }
+    }
+    for (int i = 0; i < kTurns; ++i)
+        state.counters[std::string("per_100_rows_ms_") + kNames[i]] = median(per100[i]);
+    state.counters["ratio_10000_to_100"] = median(per100[3]) / median(per100[1]);
 }
 
 /// A 640 × 1136 headless frame with the stage list of `count` stages in a running scene.
@@ -239,6 +278,7 @@ BENCHMARK(BM_StageListBuild)
     ->Arg(1000)
     ->Arg(10000)
     ->Iterations(3);
+BENCHMARK(BM_StageListBuildInterleaved)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StageListReenter)
     ->Unit(benchmark::kMillisecond)
     ->Arg(100)
