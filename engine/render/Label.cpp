@@ -64,6 +64,46 @@ void stamp(SDL_Surface* canvas, SDL_Surface* glyphs, int x, int y) {
     }
 }
 
+/// What decides a label texture's pixels: the lines in their font, each at its row and
+/// aligned across the width. Kept with the texture, which renders it again when it is lost.
+struct TextPicture {
+    std::string fontPath;
+    int pixelSize = 0;
+    int width = 0, height = 0;
+    TextHAlign hAlign = TextHAlign::Left;
+    std::vector<std::string> lines;
+    std::vector<int> rows; ///< Top row of each line's glyphs in the texture.
+};
+
+/// Renders `picture` into a new ARGB8888 surface (white glyphs on transparent); null when the
+/// font or the surface cannot be had.
+SDL_Surface* paint(const TextPicture& picture) {
+    TTF_Font* font = FontCache::get(picture.fontPath, picture.pixelSize);
+    if (!font) return nullptr;
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas) return nullptr;
+    SDL_FillRect(canvas, nullptr, 0x00FFFFFFu);
+    for (std::size_t i = 0; i < picture.lines.size(); ++i) {
+        if (picture.lines[i].empty()) continue;
+        SDL_Surface* rendered =
+            TTF_RenderUTF8_Blended(font, picture.lines[i].c_str(), SDL_Color{255, 255, 255, 255});
+        if (!rendered) continue;
+        SDL_Surface* glyphs = rendered;
+        if (rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            glyphs = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(rendered);
+            if (!glyphs) continue;
+        }
+        int x = 0;
+        if (picture.hAlign == TextHAlign::Center) x = (picture.width - glyphs->w) / 2;
+        if (picture.hAlign == TextHAlign::Right) x = picture.width - glyphs->w;
+        stamp(canvas, glyphs, x, picture.rows[i]);
+        SDL_FreeSurface(glyphs);
+    }
+    return canvas;
+}
+
 } // namespace
 
 Label* Label::create(const std::string& text, const std::string& fontPath, float fontSize,
@@ -198,28 +238,22 @@ void Label::renderTexture() {
         return;
     }
 
-    SDL_Surface* canvas =
-        SDL_CreateRGBSurfaceWithFormat(0, w, bandBottom - bandTop, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!canvas) return;
-    SDL_FillRect(canvas, nullptr, 0x00FFFFFFu);
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].empty()) continue;
-        SDL_Surface* rendered =
-            TTF_RenderUTF8_Blended(font, lines_[i].c_str(), SDL_Color{255, 255, 255, 255});
-        if (!rendered) continue;
-        SDL_Surface* glyphs = rendered;
-        if (rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {
-            glyphs = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(rendered);
-            if (!glyphs) continue;
-        }
-        int x = 0;
-        if (hAlign_ == TextHAlign::Center) x = (w - glyphs->w) / 2;
-        if (hAlign_ == TextHAlign::Right) x = w - glyphs->w;
-        stamp(canvas, glyphs, x, rowOf(i) - bandTop);
-        SDL_FreeSurface(glyphs);
-    }
-    texture_ = Texture::createAdopting(canvas, "text:" + text_);
+    TextPicture picture;
+    picture.fontPath = fontPath_;
+    picture.pixelSize = pixelSize(fontSize_);
+    picture.width = w;
+    picture.height = bandBottom - bandTop;
+    picture.hAlign = hAlign_;
+    picture.lines = lines_;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        picture.rows.push_back(rowOf(i) - bandTop);
+    // The texture keeps no copy of its pixels: after a device reset the text is rendered again.
+    SDL_Surface* canvas = paint(picture);
+    texture_ = canvas ? Texture::createRemakable(canvas, "text:" + text_,
+                                                 [picture = std::move(picture)] {
+                                                     return paint(picture);
+                                                 })
+                      : nullptr;
     cache.put(key, texture_);
 }
 

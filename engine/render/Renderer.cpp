@@ -495,7 +495,8 @@ void Renderer::drawTexture(Texture& texture, const Rect& source, Size size,
         return;
     }
     SDL_Vertex v[4];
-    if (!m.project(size, nodeToWorld, tint, v)) {
+    // A texture with no pixel to show is left out like one outside the clip.
+    if (texture.isInvisible() || !m.project(size, nodeToWorld, tint, v)) {
         ++m.culledQuads;
         return;
     }

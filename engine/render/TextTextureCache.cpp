@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 
 std::size_t bytesOf(const Texture* texture) {
-    return std::size_t(texture->getWidth()) * std::size_t(texture->getHeight()) * 4 * 2;
+    return std::size_t(texture->getWidth()) * std::size_t(texture->getHeight()) * 4;
 }
 
 } // namespace

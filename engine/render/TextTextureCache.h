@@ -23,11 +23,11 @@ public:
     std::size_t size() const { return entries_.size(); }
     ~TextTextureCache();
 
-    /// Pixel bytes the cache may keep (each texture counts its pixels twice: the copy kept
-    /// for uploads and the renderer's own). Room for the texts of several screens (the rows
-    /// on screen of both lists, a play screen's cards and popups); the texts of stages played
-    /// earlier go first, so that memory stops growing after the first few stages.
-    static constexpr std::size_t kBudgetBytes = 16u << 20;
+    /// Pixel bytes the cache may keep (a text's pixels are held once, by the renderer). Room
+    /// for the texts of several screens (the rows on screen of both lists, a play screen's
+    /// cards and popups); the texts of stages played earlier go first, so that memory stops
+    /// growing after the first few stages.
+    static constexpr std::size_t kBudgetBytes = 8u << 20;
 
 private:
     using Entry = std::pair<std::string, Texture*>;

@@ -20,21 +20,28 @@ std::unordered_set<Texture*>& liveTextures() {
     return *textures;
 }
 
-bool surfaceIsOpaque(SDL_Surface* argb) {
-    if (SDL_MUSTLOCK(argb) && SDL_LockSurface(argb) != 0) return false;
+/// Whether every pixel's alpha is 255 (opaque), and whether every one is 0 (invisible).
+struct Coverage {
     bool opaque = true;
-    for (int y = 0; y < argb->h && opaque; ++y) {
+    bool invisible = true;
+};
+
+Coverage coverageOf(SDL_Surface* argb) {
+    if (SDL_MUSTLOCK(argb) && SDL_LockSurface(argb) != 0) return {false, false};
+    Coverage coverage;
+    for (int y = 0; y < argb->h && (coverage.opaque || coverage.invisible); ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
                                                           std::size_t(y) * argb->pitch);
         for (int x = 0; x < argb->w; ++x) {
-            if ((row[x] >> 24) != 0xFF) {
-                opaque = false;
-                break;
-            }
+            const Uint32 alpha = row[x] >> 24;
+            if (alpha != 0xFF) coverage.opaque = false;
+            if (alpha != 0) coverage.invisible = false;
+            if (!coverage.opaque && !coverage.invisible) break;
         }
     }
     if (SDL_MUSTLOCK(argb)) SDL_UnlockSurface(argb);
-    return opaque;
+    if (argb->w <= 0 || argb->h <= 0) coverage = {false, false};
+    return coverage;
 }
 
 /// Loads an image file as an ARGB8888 surface; null with a log line on failure.
@@ -54,7 +61,9 @@ bool Texture::adopt(SDL_Surface* argb) {
     pixels_ = argb;
     width_ = argb->w;
     height_ = argb->h;
-    opaque_ = surfaceIsOpaque(argb);
+    const Coverage coverage = coverageOf(argb);
+    opaque_ = coverage.opaque;
+    invisible_ = coverage.invisible;
     liveTextures().insert(this);
     return true;
 }
@@ -85,14 +94,25 @@ Texture* Texture::createAdopting(SDL_Surface* argb, const std::string& key) {
     return texture;
 }
 
+Texture* Texture::createRemakable(SDL_Surface* argb, const std::string& key, Remake remake) {
+    Texture* texture = createAdopting(argb, key);
+    if (!texture) return nullptr;
+    texture->remake_ = std::move(remake);
+    // Nothing of an invisible texture is ever drawn: its pixels can go now.
+    if (texture->invisible_ && texture->remake_) {
+        SDL_FreeSurface(texture->pixels_);
+        texture->pixels_ = nullptr;
+    }
+    return texture;
+}
+
 Texture* Texture::createFromFile(const std::string& fullPath) {
     return createFromFilePixels(loadArgb(fullPath), fullPath);
 }
 
 Texture* Texture::createFromFilePixels(SDL_Surface* argb, const std::string& fullPath) {
-    Texture* texture = createAdopting(argb, fullPath);
-    if (texture) texture->fromFile_ = true; // the file can be read again: pixels go on upload
-    return texture;
+    // The file can be read again: its pixels go once uploaded.
+    return createRemakable(argb, fullPath, [fullPath] { return loadArgb(fullPath); });
 }
 
 SDL_Texture* Texture::bind(SDL_Renderer* renderer) {
@@ -100,8 +120,17 @@ SDL_Texture* Texture::bind(SDL_Renderer* renderer) {
     if (sdl_) SDL_DestroyTexture(sdl_);
     sdl_ = nullptr;
     owner_ = nullptr;
-    if (!renderer) return nullptr;
-    if (!pixels_ && fromFile_) pixels_ = loadArgb(path_);
+    if (!renderer || invisible_) return nullptr;
+    if (!pixels_ && remake_) {
+        pixels_ = remake_();
+        // Made again, the pixels must fit what was laid out with the first ones.
+        if (pixels_ && (pixels_->w != width_ || pixels_->h != height_)) {
+            Log::print("the pixels of %s changed size: %dx%d, was %dx%d", path_.c_str(),
+                       pixels_->w, pixels_->h, width_, height_);
+            SDL_FreeSurface(pixels_);
+            pixels_ = nullptr;
+        }
+    }
     if (!pixels_) return nullptr;
     sdl_ = SDL_CreateTextureFromSurface(renderer, pixels_);
     if (!sdl_) {
@@ -110,8 +139,8 @@ SDL_Texture* Texture::bind(SDL_Renderer* renderer) {
     }
     owner_ = renderer;
     SDL_SetTextureBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-    // An image file can be read again, so its pixels need not stay in memory twice.
-    if (fromFile_) {
+    // Pixels that can be made again need not stay in memory twice.
+    if (remake_) {
         SDL_FreeSurface(pixels_);
         pixels_ = nullptr;
     }

@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -33,8 +34,15 @@ public:
     /// A texture holding a copy of `surface` (the surface stays the caller's); `key` becomes
     /// its path. The caller owns the one reference. Null when the copy fails.
     static Texture* createFromSurface(SDL_Surface* surface, const std::string& key);
-    /// A texture that takes over `argb` (an ARGB8888 surface; freed even on failure).
+    /// A texture that takes over `argb` (an ARGB8888 surface; freed even on failure) and keeps
+    /// it for uploads to another renderer.
     static Texture* createAdopting(SDL_Surface* argb, const std::string& key);
+    /// Makes the same pixels again (an ARGB8888 surface the caller frees), or null.
+    using Remake = std::function<SDL_Surface*()>;
+    /// A texture that takes over `argb` and lets go of it once uploaded: `remake` makes the
+    /// pixels again when another renderer needs them (after a device reset). A text's pixels,
+    /// for instance, are rendered again rather than kept twice.
+    static Texture* createRemakable(SDL_Surface* argb, const std::string& key, Remake remake);
     /// A texture of the image file at `fullPath` (the caller owns the reference); null (and
     /// one log line naming the file) when unreadable.
     static Texture* createFromFile(const std::string& fullPath);
@@ -45,6 +53,9 @@ public:
     SDL_Texture* bind(SDL_Renderer* renderer);
     /// True when every pixel is opaque (the renderer then copies instead of blending).
     bool isOpaque() const { return opaque_; }
+    /// True when every pixel is fully transparent: drawing it changes nothing, so it is never
+    /// uploaded and its pixels are not kept (a full-screen image used only for its size).
+    bool isInvisible() const { return invisible_; }
     /// Forgets the SDL textures made for `renderer` (called when it is destroyed).
     static void forgetRenderer(SDL_Renderer* renderer);
     ~Texture() override;
@@ -54,9 +65,11 @@ protected:
     bool adopt(SDL_Surface* argb);
     SDL_Texture* sdl_ = nullptr;
     SDL_Renderer* owner_ = nullptr; ///< Renderer that sdl_ belongs to.
-    SDL_Surface* pixels_ = nullptr; ///< ARGB copy kept for uploads (file textures drop it).
-    bool fromFile_ = false;
+    /// ARGB pixels kept for uploads; a remakable texture drops them once uploaded.
+    SDL_Surface* pixels_ = nullptr;
+    Remake remake_; ///< Makes pixels_ again; empty when they are kept.
     bool opaque_ = false;
+    bool invisible_ = false;
     int width_ = 0, height_ = 0;
     std::string path_;
     std::uint64_t serial_ = 0;

@@ -6,8 +6,11 @@
 #include "engine/app/Engine.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Touch.h"
+#include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextTextureCache.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace render_test {
@@ -23,6 +26,8 @@ public:
     std::vector<std::string> calls, touches;
     std::string image;
     engine::Sprite* sprite = nullptr;
+    std::string text; ///< Shown in a label across the top half when set.
+    engine::Label* label = nullptr;
 
     bool applicationDidFinishLaunching() override {
         engine::Director* director = engine::Director::getInstance();
@@ -32,6 +37,11 @@ public:
             sprite = engine::Sprite::create(image);
             sprite->setPosition({200, 200});
             scene->addChild(sprite);
+        }
+        if (!text.empty()) {
+            label = engine::Label::create(text, testFontPath(), 60, 400, engine::TextHAlign::Center);
+            label->setPosition({200, 300});
+            scene->addChild(label);
         }
         auto* listener = engine::TouchListener::create();
         listener->onTouchBegan = [this](engine::Touch* t) {
@@ -106,16 +116,34 @@ TEST_F(EngineTest, TheHostDrivesFramesTouchesInPixelsAndTheLifeCycle) {
     EXPECT_FALSE(engine.frame(1.0f / 60));
 }
 
-TEST_F(EngineTest, ADeviceResetUploadsEveryTextureAgainFromItsFile) {
+/// Every pixel of the top half of a 200 x 200 frame, where the label shows.
+std::vector<Uint32> topHalf(engine::Renderer& renderer) {
+    std::vector<Uint32> pixels;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const engine::Color4B c = renderer.readPixel(x, y);
+            pixels.push_back(Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b);
+        }
+    return pixels;
+}
+
+// Neither an image's nor a text's pixels are kept once uploaded: after a reset the image is
+// read from its file again and the text rendered again, to the same pixels.
+TEST_F(EngineTest, ADeviceResetUploadsEveryTextureAgainFromItsFileOrItsText) {
+    engine::TextTextureCache::getInstance().clear();
     HostedApp app;
     app.image = writeImage("red.png", 40, 40, kRed);
+    app.text = "Wg■";
     Engine engine;
     ASSERT_TRUE(engine.start(app, nullptr, {200, 200}));
     ASSERT_TRUE(engine.frame(1.0f / 60));
     ASSERT_NE(app.sprite, nullptr);
+    ASSERT_NE(app.label, nullptr);
     engine::Texture* texture = app.sprite->getTexture();
     ASSERT_NE(texture, nullptr);
     ASSERT_NE(texture->getSdlTexture(), nullptr) << "drawn once, so uploaded";
+    const std::vector<Uint32> text = topHalf(*engine.getRenderer());
+    ASSERT_NE(std::count(text.begin(), text.end(), 0xFFFFFFu), 0) << "the text shows";
 
     engine.resetDevice();
     EXPECT_EQ(texture->getSdlTexture(), nullptr) << "the lost upload is not used again";
@@ -123,6 +151,7 @@ TEST_F(EngineTest, ADeviceResetUploadsEveryTextureAgainFromItsFile) {
     EXPECT_NE(texture->getSdlTexture(), nullptr) << "the reset frame uploads it again";
     const engine::Color4B centre = engine.getRenderer()->readPixel(100, 100);
     EXPECT_TRUE(near(centre, kRed)) << describe(centre);
+    EXPECT_EQ(topHalf(*engine.getRenderer()), text) << "the text rendered again, pixel for pixel";
 }
 
 } // namespace

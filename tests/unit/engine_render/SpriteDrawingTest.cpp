@@ -188,6 +188,31 @@ TEST_F(SpriteDrawingTest, ImagesAreLoadedOncePerFullPath) {
     EXPECT_EQ(engine::TextureCache::getInstance().size(), 1u);
 }
 
+// A fully transparent image (one that gives a node its size and nothing to see) keeps its size
+// and its place in layouts, but is never uploaded or handed to SDL; an image with one visible
+// pixel is.
+TEST_F(SpriteDrawingTest, AFullyTransparentImageIsNeverUploadedOrDrawn) {
+    Sprite* clear = Sprite::create(writeImage("clear.png", 64, 32, Color4B{255, 255, 255, 0}));
+    Sprite* faint = Sprite::create(writeImage("faint.png", 64, 32, [](int x, int y) {
+        return x == 0 && y == 0 ? Color4B{255, 255, 255, 1} : Color4B{255, 255, 255, 0};
+    }));
+    ASSERT_NE(clear, nullptr);
+    ASSERT_NE(faint, nullptr);
+    EXPECT_EQ(clear->getContentSize().width, 64);
+    EXPECT_TRUE(clear->getTexture()->isInvisible());
+    EXPECT_FALSE(faint->getTexture()->isInvisible());
+    clear->setPosition({100, 100});
+    faint->setPosition({100, 200});
+    scene_->addChild(clear);
+    scene_->addChild(faint);
+    frame();
+    EXPECT_EQ(clear->getTexture()->getSdlTexture(), nullptr);
+    EXPECT_NE(faint->getTexture()->getSdlTexture(), nullptr);
+    const engine::Renderer::DrawCounts counts = renderer_->getDrawCounts();
+    EXPECT_EQ(counts.drawn, 1u);
+    EXPECT_EQ(counts.culled, 1u);
+}
+
 TEST_F(SpriteDrawingTest, SetImageSwapsTheImageAndKeepsItWhenMissing) {
     Sprite* sprite = Sprite::create(writeImage("a.png", 10, 10, kRed));
     ASSERT_NE(sprite, nullptr);

@@ -23,9 +23,9 @@ Texture* square(int side) {
 
 TEST(TextTextureCacheTest, KeepsTheMostRecentlyUsedWithinItsBudget) {
     TextTextureCache cache;
-    // 512² pixels count 2 MiB (pixels kept twice): as many as fit into the budget.
+    // 512² pixels count 1 MiB: as many as fit into the budget.
     constexpr int kSide = 512;
-    constexpr std::size_t kFit = TextTextureCache::kBudgetBytes / (2u * kSide * kSide * 4);
+    constexpr std::size_t kFit = TextTextureCache::kBudgetBytes / (kSide * kSide * 4u);
     static_assert(kFit >= 2);
     for (std::size_t i = 0; i < kFit; ++i) {
         Texture* t = square(kSide);
