@@ -100,7 +100,9 @@ Play* Play::sharedPlay() {
 Play::~Play() {
     if (s_sharedPlay == this) s_sharedPlay = nullptr;
     // Popups that never opened (a run without a miss) leave their decoded pixels behind.
-    engine::TextureCache::getInstance().dropPreloads(imageNames(stageData.illust));
+    engine::TextureCache& textures = engine::TextureCache::getInstance();
+    textures.dropPreloads(imageNames(stageData.illust));
+    textures.dropPreloads(RetryLayer::titleImageNames());
     forgetStageImages(stageData);
 }
 
@@ -159,10 +161,17 @@ void Play::setIllust(int stage, int section) {
     }
     stageData = StageManager::getInstance()->getStageData(stage);
     currentSection = section;
-    // The question's close-up is decoded while the player looks for the answer.
+    // The question's close-up is decoded while the player looks for the answer; the one of
+    // the question before goes (only an explanation shows it, and that one is closed).
     const std::string answerImage = currentSectionData().answerImage;
-    if (!answerImage.empty())
-        engine::TextureCache::getInstance().preload({NextLayer::answerImagePath(answerImage)});
+    const std::string closeUp = answerImage.empty() ? "" : NextLayer::answerImagePath(answerImage);
+    engine::TextureCache& textures = engine::TextureCache::getInstance();
+    if (closeUp != shownCloseUp && !shownCloseUp.empty()) {
+        textures.dropPreloads({shownCloseUp});
+        textures.remove(shownCloseUp);
+    }
+    shownCloseUp = closeUp;
+    if (!closeUp.empty()) textures.preload({closeUp});
 
     // A stage named without an illustration shows none (the catalogue said so once).
     if (!stageData.illust.empty())
@@ -332,8 +341,10 @@ void Play::prepareNext() {
 void Play::openMiss() {
     NativeManager::sendScreen(
         play_text::screenName(play_text::kMissScreen, stageData.stageId, currentSection));
-    // The retry popup follows this overlay; its title is decoded while the overlay shows.
-    engine::TextureCache::getInstance().preload(RetryLayer::titleImageNames());
+    // The retry popup follows this overlay; its title, drawn now, is decoded while the
+    // overlay shows.
+    retryTitle = RetryLayer::pickTitle();
+    engine::TextureCache::getInstance().preload({RetryLayer::titleImageName(retryTitle)});
     showResult(MissLayer::create(), [this] { openRetry(); });
 }
 
@@ -424,7 +435,7 @@ void Play::goToNextQuestion() {
 void Play::openRetry() {
     NativeManager::showRectangle(NativeManager::RectanglePlace::Retry, 20.0f);
     countPopupForInterstitial();
-    auto* popup = RetryLayer::create();
+    auto* popup = RetryLayer::create(retryTitle);
     if (!popup) return;
     popup->onAgain = [this] {
         NativeManager::hideRectangle(NativeManager::RectanglePlace::Retry);

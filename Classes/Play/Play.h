@@ -76,6 +76,10 @@ public:
     engine::Sprite* background = nullptr;
     /// sectionId of the current question within stageData.
     int currentSection = 0;
+    /// Close-up of the current question (decoded ahead for its explanation), or empty.
+    std::string shownCloseUp;
+    /// Title of the next retry popup (RetryLayer::pickTitle), drawn when the miss overlay opens.
+    int retryTitle = 0;
 
     /// The player has accepted the store review for a hint once in this run (never stored).
     static inline bool _global_bool_review = false;

@@ -24,8 +24,8 @@ const char* const kBtnAnswerOn = "image/result/miss/btn_answer_on.png";
 
 } // namespace
 
-RetryLayer* RetryLayer::create() {
-    return engine::Node::createWith<RetryLayer>();
+RetryLayer* RetryLayer::create(int title) {
+    return engine::Node::createWith<RetryLayer>(title);
 }
 
 std::vector<std::string> RetryLayer::imageNames() {
@@ -41,13 +41,24 @@ std::vector<std::string> RetryLayer::imageNames() {
 std::vector<std::string> RetryLayer::titleImageNames() {
     std::vector<std::string> names;
     for (int i = 1; i <= kTitleCount; ++i)
-        names.push_back(play_text::format(kTitleFormat, i));
+        names.push_back(titleImageName(i));
     return names;
 }
 
-RetryLayer::~RetryLayer() = default;
+int RetryLayer::pickTitle() {
+    return engine::Random::integer(1, kTitleCount);
+}
 
-bool RetryLayer::init() {
+std::string RetryLayer::titleImageName(int title) {
+    return play_text::format(kTitleFormat, title);
+}
+
+// The next popup draws its title anew: this one's goes from the cache with the popup.
+RetryLayer::~RetryLayer() {
+    if (!titleImage_.empty()) engine::TextureCache::getInstance().remove(titleImage_);
+}
+
+bool RetryLayer::init(int title) {
     if (!Layer::init()) return false;
     fillScreenCentred(this);
 
@@ -55,20 +66,17 @@ bool RetryLayer::init() {
     Size b = sizeOf(bg);
 
     // A new title for every popup. The layout uses a quarter of the title's unscaled height.
-    const int pick = engine::Random::integer(1, kTitleCount);
-    engine::Sprite* title = loadSprite(play_text::format(kTitleFormat, pick));
-    std::vector<std::string> others = titleImageNames();
-    others.erase(others.begin() + (pick - 1));
-    engine::TextureCache::getInstance().dropPreloads(others);
-    title->setScale(0.4f);
-    float titleY = b.height - sizeOf(title).height / 4 + 15;
-    place(bg, title, b.width / 2, titleY);
+    titleImage_ = titleImageName(title >= 1 && title <= kTitleCount ? title : pickTitle());
+    engine::Sprite* titleSprite = loadSprite(titleImage_);
+    titleSprite->setScale(0.4f);
+    float titleY = b.height - sizeOf(titleSprite).height / 4 + 15;
+    place(bg, titleSprite, b.width / 2, titleY);
 
     auto* again = createTapButton(kBtnAgainOff, kBtnAgainOn, [this] {
         if (onAgain) onAgain();
         removeFromParent();
     });
-    float againY = titleY - sizeOf(title).height / 4 - sizeOf(again).height / 2 + 20;
+    float againY = titleY - sizeOf(titleSprite).height / 4 - sizeOf(again).height / 2 + 20;
     place(bg, again, b.width / 2, againY);
     float againBottom = againY - sizeOf(again).height / 2;
 

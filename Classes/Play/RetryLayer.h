@@ -13,17 +13,21 @@
 
 class RetryLayer : public engine::Layer {
 public:
-    static RetryLayer* create();
+    /// `title` 1 to 3 picks its title; any other draws one at random.
+    static RetryLayer* create(int title = 0);
     /// The images this popup always shows: what the play screen decodes ahead. Its title, one
-    /// of three large images picked when the popup opens, is left out: holding all three for
-    /// the whole play screen would keep 7.5 MB for the one that shows.
+    /// of three large images, is left out: holding all three for the whole play screen would
+    /// keep 7.5 MB for the one that shows.
     static std::vector<std::string> imageNames();
-    /// The three titles. The miss overlay before the popup decodes them ahead; the popup lets
-    /// go of the two it did not pick.
+    /// The three titles.
     static std::vector<std::string> titleImageNames();
+    /// Draws the title of the next popup at random (1 to 3), so that the miss overlay before
+    /// it can decode that one ahead, and only that one.
+    static int pickTitle();
+    static std::string titleImageName(int title);
 
     ~RetryLayer() override;
-    bool init() override;
+    bool init(int title);
 
     /// Run by the again button, before the popup removes itself.
     std::function<void()> onAgain;
@@ -40,4 +44,5 @@ protected:
 
 private:
     LifeToken life_;
+    std::string titleImage_;
 };

@@ -19,7 +19,12 @@ constexpr float kFade = 0.5f;
 
 // Runs once, on the main thread, on the frame after the app-info fetch has ended either way.
 // It needs nothing from the splash layer, which the replacement releases.
+/// Shown once a run: the cache lets go of it when the title comes (the fading splash keeps it
+/// until it goes).
+const char* const kPicture = "image/top/splash.png";
+
 void showTitle() {
+    engine::TextureCache::getInstance().remove(kPicture);
     Singleton<StageManager>::getInstance()->initialize();
     engine::Scene* title = Top::createScene();
     if (auto* fade = engine::FadeTransition::create(kFade, title, engine::Color3B::BLACK))
@@ -43,7 +48,7 @@ bool Splash::init() {
     if (auto* white = engine::ColorLayer::create(engine::Color4B{255, 255, 255, 255}, size.width,
                                                  size.height))
         addChild(white);
-    if (auto* picture = engine::Sprite::create("image/top/splash.png")) {
+    if (auto* picture = engine::Sprite::create(kPicture)) {
         picture->setPosition(size.width / 2, size.height / 2);
         addChild(picture);
     }
