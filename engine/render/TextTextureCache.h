@@ -23,11 +23,12 @@ public:
     std::size_t size() const { return entries_.size(); }
     ~TextTextureCache();
 
-    /// Pixel bytes the cache may keep (a text's pixels are held once, by the renderer). Room
-    /// for the texts of several screens (the rows on screen of both lists, a play screen's
-    /// cards and popups); the texts of stages played earlier go first, so that memory stops
-    /// growing after the first few stages.
-    static constexpr std::size_t kBudgetBytes = 8u << 20;
+    /// Pixel bytes the cache may keep (a text's pixels are held once, by the renderer). Texts
+    /// shown keep their textures anyway (their labels hold them); the budget is for texts no
+    /// label shows now: room for a list's rows rebuilt and for the texts of a screen or two
+    /// left, some 25 row labels or 7 explanations. Older texts go first, so that memory stops
+    /// growing after the first stage.
+    static constexpr std::size_t kBudgetBytes = 2u << 20;
 
 private:
     using Entry = std::pair<std::string, Texture*>;
