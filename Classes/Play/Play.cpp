@@ -26,6 +26,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
+#include <algorithm>
+
 using engine::Size;
 
 namespace {
@@ -85,11 +87,22 @@ std::vector<std::string> Play::imageNames(const std::string& illust) {
     std::vector<std::string> names = {kBackground, kHeader,  kAnswerOff, kAnswerOn, kAnswerGrey,
                                       kBackOff,    kBackOn,  kConfigOff, kConfigOn, kQuestionOff,
                                       kQuestionOn, kHintOff, kHintOn};
-    for (const auto& more :
-         {IllustSprite::imageNames(illust), QuestionLayer::imageNames(), ClearLayer::imageNames(),
-          NextLayer::imageNames(), MissLayer::imageNames(), RetryLayer::imageNames(),
-          HintDialogLayer::imageNames(), HintLayer::imageNames(), ConfigLayer::imageNames()})
+    for (const auto& more : {IllustSprite::imageNames(illust), QuestionLayer::imageNames()})
         names.insert(names.end(), more.begin(), more.end());
+    return names;
+}
+
+std::vector<std::string> Play::popupImageNames() {
+    // Images the card shows too (backdrops, close buttons) are the card's: loaded with it.
+    const std::vector<std::string> screen = imageNames("");
+    std::vector<std::string> names;
+    for (const auto& more :
+         {ClearLayer::imageNames(), NextLayer::imageNames(), MissLayer::imageNames(),
+          RetryLayer::imageNames(), HintDialogLayer::imageNames(), HintLayer::imageNames(),
+          ConfigLayer::imageNames()})
+        for (const std::string& name : more)
+            if (std::find(screen.begin(), screen.end(), name) == screen.end())
+                names.push_back(name);
     return names;
 }
 
@@ -102,6 +115,7 @@ Play::~Play() {
     // Popups that never opened (a run without a miss) leave their decoded pixels behind.
     engine::TextureCache& textures = engine::TextureCache::getInstance();
     textures.dropPreloads(imageNames(stageData.illust));
+    textures.dropPreloads(popupImageNames());
     textures.dropPreloads(RetryLayer::titleImageNames());
     forgetStageImages(stageData);
 }
@@ -204,7 +218,15 @@ std::map<std::string, int> Play::nextStage() {
 }
 
 void Play::openQuestion(int showTitle) {
-    placeAtCentre(this, QuestionLayer::create(showTitle, stageData, currentSectionData()));
+    // While the card shows, only the screen under it can come next: the popups' pixels not
+    // taken yet are let go, and decoded again once the card closes, while the player looks
+    // for the answer (loaded popups stay loaded).
+    engine::TextureCache& textures = engine::TextureCache::getInstance();
+    textures.dropPreloads(popupImageNames());
+    QuestionLayer* card = QuestionLayer::create(showTitle, stageData, currentSectionData());
+    if (card)
+        card->onClose = [] { engine::TextureCache::getInstance().preload(popupImageNames()); };
+    placeAtCentre(this, card);
 }
 
 StageManager::SectionData Play::currentSectionData() const {

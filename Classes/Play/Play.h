@@ -33,10 +33,14 @@ public:
     static Play* create(int stage, int section);
     /// The live play screen, or null when there is none.
     static Play* sharedPlay();
-    /// Every image the play screen and its popups show for a stage whose illustration is
-    /// `illust`, but the questions' close-ups: what the stage's question list decodes ahead.
-    /// Each close-up is decoded ahead when its question opens.
+    /// Every image the play screen and its question card show for a stage whose illustration
+    /// is `illust`: what the stage's question list decodes ahead.
     static std::vector<std::string> imageNames(const std::string& illust);
+    /// Every image of the popups a question can open (overlays, explanation, retry, hint,
+    /// settings) but the retry titles and the close-ups: decoded ahead each time a question
+    /// card closes. The retry title is decoded when the miss overlay opens, a question's
+    /// close-up when the question opens.
+    static std::vector<std::string> popupImageNames();
 
     ~Play() override;
     /// The per-frame step: opens the hint 120 frames after a video advertisement was started

@@ -87,8 +87,10 @@ bool QuestionLayer::init(int showTitle, StageManager::StageData stage,
         place(titlePlate, name, plate.width / 2, plate.height / 2);
     }
 
-    closeButton = createTapButton(popup_image::kCloseOff, popup_image::kCloseOn,
-                                  [this] { removeFromParent(); });
+    closeButton = createTapButton(popup_image::kCloseOff, popup_image::kCloseOn, [this] {
+        if (onClose) onClose();
+        removeFromParent();
+    });
     if (closeButton && show) closeButton->setVisible(false);
     place(frame, closeButton, f.width / 2, sizeOf(closeButton).height / 2 - 90);
 

@@ -5,6 +5,8 @@
 // every touch while open and removes itself when closed.
 #pragma once
 
+#include <functional>
+
 #include "Data/StageManager.h"
 #include "Play/ModalLayer.h"
 
@@ -36,6 +38,8 @@ public:
     /// Transparent button over the card that hides the plate (in the tree only with the plate).
     engine::Button* revealButton = nullptr;
     engine::Button* closeButton = nullptr;
+    /// Run by the close button, before the card removes itself.
+    std::function<void()> onClose;
 
 protected:
     friend class engine::Node;

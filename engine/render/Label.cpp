@@ -249,11 +249,10 @@ void Label::renderTexture() {
         picture.rows.push_back(rowOf(i) - bandTop);
     // The texture keeps no copy of its pixels: after a device reset the text is rendered again.
     SDL_Surface* canvas = paint(picture);
-    texture_ = canvas ? Texture::createRemakable(canvas, "text:" + text_,
-                                                 [picture = std::move(picture)] {
-                                                     return paint(picture);
-                                                 })
-                      : nullptr;
+    texture_ =
+        canvas ? Texture::createRemakable(canvas, "text:" + text_,
+                                          [picture = std::move(picture)] { return paint(picture); })
+               : nullptr;
     cache.put(key, texture_);
 }
 

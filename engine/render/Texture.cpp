@@ -125,8 +125,8 @@ SDL_Texture* Texture::bind(SDL_Renderer* renderer) {
         pixels_ = remake_();
         // Made again, the pixels must fit what was laid out with the first ones.
         if (pixels_ && (pixels_->w != width_ || pixels_->h != height_)) {
-            Log::print("the pixels of %s changed size: %dx%d, was %dx%d", path_.c_str(),
-                       pixels_->w, pixels_->h, width_, height_);
+            Log::print("the pixels of %s changed size: %dx%d, was %dx%d", path_.c_str(), pixels_->w,
+                       pixels_->h, width_, height_);
             SDL_FreeSurface(pixels_);
             pixels_ = nullptr;
         }

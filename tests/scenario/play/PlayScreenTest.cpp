@@ -333,7 +333,8 @@ TEST_F(PlayScreenTest, AQuestionWithoutACloseUpExplainsWithoutOne) {
 // With the stage's images decoded ahead (as its question list does), the play screen and every
 // popup of a question decode nothing when they first open: the miss overlay, the retry popup
 // (its title decoded while the miss overlay shows), the clear overlay, the explanation with its
-// close-up, the hint offer and the settings.
+// close-up, the hint offer and the settings. The popups are decoded while the player looks for
+// the answer (from the closing of the question card), and only then.
 TEST_F(PlayScreenTest, ItsPopupsDecodeNothingWhenTheStageWasDecodedAhead) {
     launchToTop();
     engine::TextureCache& textures = engine::TextureCache::getInstance();
@@ -342,19 +343,27 @@ TEST_F(PlayScreenTest, ItsPopupsDecodeNothingWhenTheStageWasDecodedAhead) {
     const std::size_t before = textures.getDecodeCounts().onDemand;
     enterPlay(1, 1);
     textures.finishPreloading(); // the question's close-up, queued when the question opened
+    const std::size_t withTheCard = textures.pendingPreloads();
     closeQuestionCard();
+    textures.finishPreloading();
+    EXPECT_GT(textures.pendingPreloads(), withTheCard) << "the popups, queued by the card closing";
     answerWrongly();
     ASSERT_EQ(popups<MissLayer>().size(), 1u);
-    textures.finishPreloading(); // the retry titles, queued by the miss
+    // The miss queued the one retry title the popup will show.
+    const std::size_t pending = textures.pendingPreloads();
+    std::vector<std::string> others = RetryLayer::titleImageNames();
+    ASSERT_GE(play()->retryTitle, 1);
+    others.erase(others.begin() + (play()->retryTitle - 1));
+    textures.preload(RetryLayer::titleImageNames());
+    EXPECT_EQ(textures.pendingPreloads(), pending + 2) << "the other two were not queued";
+    textures.dropPreloads(others);
+    textures.finishPreloading();
     press("image/result/miss/btn_close_off.png");
     ASSERT_EQ(popups<RetryLayer>().size(), 1u);
-    // The retry popup let go of the two titles it did not pick, and holds the one it did.
-    const std::size_t pending = textures.pendingPreloads();
-    textures.preload(RetryLayer::titleImageNames());
-    EXPECT_EQ(textures.pendingPreloads(), pending + 2);
-    textures.dropPreloads(RetryLayer::titleImageNames());
     press("image/result/miss/btn_again_off.png");
+    EXPECT_LT(textures.pendingPreloads(), pending) << "a new card let go of the popups not shown";
     closeQuestionCard();
+    textures.finishPreloading();
     answerCorrectly();
     ASSERT_EQ(popups<ClearLayer>().size(), 1u);
     press("image/result/clear/btn_close_off.png");

@@ -39,7 +39,8 @@ public:
             scene->addChild(sprite);
         }
         if (!text.empty()) {
-            label = engine::Label::create(text, testFontPath(), 60, 400, engine::TextHAlign::Center);
+            label =
+                engine::Label::create(text, testFontPath(), 60, 400, engine::TextHAlign::Center);
             label->setPosition({200, 300});
             scene->addChild(label);
         }
