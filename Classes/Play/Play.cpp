@@ -345,6 +345,14 @@ void Play::openClear() {
     NativeManager::sendScreen(
         play_text::screenName(play_text::kClearScreen, stage, currentSection));
     showResult(ClearLayer::create(), [this] { openNext(); });
+    // Only the explanation can follow the clear overlay, and a new question's card the
+    // explanation: the other popups' pixels go until that card closes.
+    const std::vector<std::string> next = NextLayer::imageNames();
+    std::vector<std::string> others = popupImageNames();
+    std::erase_if(others, [&next](const std::string& name) {
+        return std::find(next.begin(), next.end(), name) != next.end();
+    });
+    engine::TextureCache::getInstance().dropPreloads(others);
     // A few frames on, when the overlay's own first frames are drawn.
     scheduleOnce(
         [this, opened = nextOpenings_] {
