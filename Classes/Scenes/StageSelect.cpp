@@ -9,6 +9,7 @@
 #include "Scenes/SectionSelectLayer.h"
 #include "Scenes/SelectList.h"
 #include "Scenes/StageSelectLayer.h"
+#include "Scenes/Top.h"
 #include "Tools/CustomDirector.h"
 #include "Tools/ScreenScene.h"
 #include "Tools/Utility.h"
@@ -22,6 +23,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using engine::Size;
@@ -169,12 +171,25 @@ bool StageSelect::init() {
 
 void StageSelect::onEnter() {
     Layer::onEnter();
+    // The title can come next again: its images, let go of while a stage was played, are
+    // decoded ahead (nothing is queued when they are loaded).
+    engine::TextureCache::getInstance().preload(Top::imageNames());
     if (stageLayer) stageLayer->resetScroll();
     if (countLabel) {
         countLabel->setString(clearedCountText());
         countLabel->setTextColor(engine::Color3B::BLACK);
     }
     backView();
+}
+
+void StageSelect::onExit() {
+    Layer::onExit();
+    // Covered by the play screen (the list stays on the scene stack), the list cannot lead
+    // back to the title until it shows again: the title's images go until then.
+    const std::vector<engine::Scene*>& stack = engine::Director::getInstance()->getSceneStack();
+    const bool covered = std::find(stack.begin(), stack.end(), getParent()) != stack.end() &&
+                         stack.back() != getParent();
+    if (covered) engine::TextureCache::getInstance().unload(Top::imageNames());
 }
 
 void StageSelect::moveView(int stageId) {

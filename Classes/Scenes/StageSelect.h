@@ -35,6 +35,9 @@ public:
     /// Runs each time the screen starts to show (after the push from the title and after every
     /// pop from play): rebuilds the stage list and the count and shows the stage list view.
     void onEnter() override;
+    /// Covered by the play screen, lets go of the title's images (Top::imageNames) until the
+    /// list shows again.
+    void onExit() override;
 
     /// Shows the question list of stage `stageId`.
     void moveView(int stageId);

@@ -111,8 +111,10 @@ Texture* Texture::createFromFile(const std::string& fullPath) {
 }
 
 Texture* Texture::createFromFilePixels(SDL_Surface* argb, const std::string& fullPath) {
-    // The file can be read again: its pixels go once uploaded.
-    return createRemakable(argb, fullPath, [fullPath] { return loadArgb(fullPath); });
+    // The file can be read again: its pixels go once uploaded, and come back from a preload
+    // or the file.
+    return createRemakable(argb, fullPath,
+                           [fullPath] { return TextureCache::getInstance().pixelsOf(fullPath); });
 }
 
 SDL_Texture* Texture::bind(SDL_Renderer* renderer) {
@@ -155,6 +157,16 @@ void Texture::forgetRenderer(SDL_Renderer* renderer) {
             texture->owner_ = nullptr;
         }
     }
+}
+
+bool Texture::unload() {
+    if (!remake_) return false;
+    if (sdl_) SDL_DestroyTexture(sdl_);
+    sdl_ = nullptr;
+    owner_ = nullptr;
+    if (pixels_) SDL_FreeSurface(pixels_);
+    pixels_ = nullptr;
+    return true;
 }
 
 Texture::~Texture() {
@@ -211,13 +223,42 @@ Texture* TextureCache::load(const std::string& name) {
     return texture;
 }
 
+SDL_Surface* TextureCache::pixelsOf(const std::string& fullPath) {
+    SDL_Surface* pixels = nullptr;
+    std::string error;
+    switch (decoder_->take(fullPath, pixels, error)) {
+    case ImageDecoder::Outcome::Decoded:
+        ++counts_.ahead;
+        return pixels;
+    case ImageDecoder::Outcome::Failed:
+        Log::print("%s", error.c_str());
+        return nullptr;
+    case ImageDecoder::Outcome::NotQueued:
+        break;
+    }
+    ++counts_.onDemand;
+    return loadArgb(fullPath);
+}
+
 void TextureCache::preload(const std::vector<std::string>& names) {
     Files& files = Files::getInstance();
     for (const std::string& name : names) {
         const std::string fullPath = files.fullPathForFilename(name);
         // A missing file is reported when a screen asks for it, as it would be unqueued.
-        if (fullPath.empty() || textures_.count(fullPath)) continue;
+        if (fullPath.empty()) continue;
+        const auto loaded = textures_.find(fullPath);
+        if (loaded != textures_.end() && !loaded->second->isUnloaded()) continue;
         decoder_->enqueue(fullPath);
+    }
+}
+
+void TextureCache::unload(const std::vector<std::string>& names) {
+    Files& files = Files::getInstance();
+    for (const std::string& name : names) {
+        const auto loaded = textures_.find(files.fullPathForFilename(name));
+        if (loaded == textures_.end()) continue;
+        decoder_->drop(loaded->first);
+        loaded->second->unload();
     }
 }
 

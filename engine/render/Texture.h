@@ -58,6 +58,12 @@ public:
     bool isInvisible() const { return invisible_; }
     /// Forgets the SDL textures made for `renderer` (called when it is destroyed).
     static void forgetRenderer(SDL_Renderer* renderer);
+    /// Lets go of the upload and the pixels of a remakable texture, which stays with its size
+    /// for whoever holds it and makes its pixels again when it is drawn next. False (nothing
+    /// happens) for a texture whose pixels cannot be made again.
+    bool unload();
+    /// True while the texture holds neither pixels nor an upload.
+    bool isUnloaded() const { return !sdl_ && !pixels_ && !invisible_; }
     ~Texture() override;
 
 protected:
@@ -111,12 +117,21 @@ public:
     /// For images that are not needed again soon (a stage's illustration once the stage is
     /// left). Nothing happens when the image is not loaded.
     void remove(const std::string& name);
+    /// Lets go of the pixels and uploads of these loaded images (Texture::unload), for a screen
+    /// that stays in memory but cannot come next (one covered by two others). Their textures
+    /// stay in the cache; drawn again, they take their pixels from a preload of the same names
+    /// (preload() queues unloaded images again) or else decode them there and then.
+    void unload(const std::vector<std::string>& names);
 
     TextureCache();
     ~TextureCache();
 
 private:
+    friend class Texture;
     Texture* load(const std::string& name);
+    /// The pixels of the image file at `fullPath`: decoded ahead if a preload holds them, else
+    /// decoded now. Null (one log line) when unreadable.
+    SDL_Surface* pixelsOf(const std::string& fullPath);
     std::unordered_map<std::string, Texture*> textures_; ///< Full path -> retained texture.
     /// Name asked for -> its texture in textures_: a name seen before is found without
     /// resolving it through the file system again (no allocation, no file lookup).

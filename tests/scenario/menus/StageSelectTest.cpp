@@ -266,5 +266,45 @@ TEST_F(StageSelectTest, GoingBackDropsThePlayScreenDecodedForTheStage) {
     EXPECT_EQ(textures.pendingPreloads(), before);
 }
 
+// While a stage is played the title, two screens away, holds no pixels; back on the stage
+// list its images are decoded ahead, so that going back to it decodes nothing when shown.
+TEST_F(StageSelectTest, TheTitlesImagesGoWhileAStageIsPlayedAndComeBackAhead) {
+    const auto shipped = engine::Files::getInstance().getContents("data/Stage.json");
+    ASSERT_TRUE(shipped);
+    storeCatalogue(*shipped);
+    launchToStageSelect();
+    engine::TextureCache& textures = engine::TextureCache::getInstance();
+    textures.finishPreloading();
+    std::vector<engine::Texture*> all, shown; // shown: drawn on the title, so uploaded
+    for (const std::string& name : Top::imageNames())
+        if (engine::Texture* texture = textures.get(name)) {
+            all.push_back(texture);
+            if (texture->getSdlTexture()) shown.push_back(texture);
+        }
+    ASSERT_FALSE(shown.empty());
+    const auto unloaded = [](const std::vector<engine::Texture*>& textures) {
+        return std::size_t(std::count_if(textures.begin(), textures.end(),
+                                         [](engine::Texture* t) { return t->isUnloaded(); }));
+    };
+    chooseStage(0);
+    tap(rowCentre(stageSelect()->sectionLayer->cells, 0));
+    settle();
+    stepSeconds(1);
+    ASSERT_NE(Play::sharedPlay(), nullptr);
+    EXPECT_EQ(unloaded(all), all.size());
+
+    CustomDirector::getInstance()->popSceneWithTransition(0.5f); // as the back button does
+    settle();
+    stepSeconds(1);
+    ASSERT_EQ(engine::Director::getInstance()->getSceneStack().size(), 2u) << "the list again";
+    textures.finishPreloading();
+    const auto before = textures.getDecodeCounts();
+    back(); // to the title
+    stepSeconds(1);
+    EXPECT_EQ(unloaded(shown), 0u);
+    EXPECT_EQ(textures.getDecodeCounts().onDemand, before.onDemand);
+    EXPECT_GE(textures.getDecodeCounts().ahead, before.ahead + shown.size());
+}
+
 } // namespace
 } // namespace test

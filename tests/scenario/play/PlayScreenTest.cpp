@@ -364,11 +364,17 @@ TEST_F(PlayScreenTest, ItsPopupsDecodeNothingWhenTheStageWasDecodedAhead) {
     EXPECT_LT(textures.pendingPreloads(), pending) << "a new card let go of the popups not shown";
     closeQuestionCard();
     textures.finishPreloading();
+    const std::size_t beforeTheClear = textures.pendingPreloads();
     answerCorrectly();
     ASSERT_EQ(popups<ClearLayer>().size(), 1u);
+    // Only the explanation follows the clear: the other popups wait for the next card, so
+    // more went than the overlay took.
+    EXPECT_GT(beforeTheClear - textures.pendingPreloads(), ClearLayer::imageNames().size());
     press("image/result/clear/btn_close_off.png");
     ASSERT_EQ(popups<NextLayer>().size(), 1u);
-    removePopups();
+    ASSERT_TRUE(press("image/result/clear/btn_next_off.png"));
+    closeQuestionCard();
+    textures.finishPreloading();
     press("image/play/btn_hint_off.png");
     EXPECT_EQ(popups<HintDialogLayer>().size(), 1u);
     removePopups();

@@ -81,6 +81,57 @@ TEST_F(TextureCacheTest, PreloadedImagesAreDecodedAheadAndDrawAsAnyOther) {
     EXPECT_EQ(decodes.onDemand(), 1u) << "an image never preloaded is decoded when asked for";
 }
 
+// An unloaded image keeps its texture and size for its sprite; drawn again it takes its pixels
+// from a preload when one was made, else decodes them then; a texture that is no file's (a
+// text kept with its pixels) is not unloaded.
+TEST_F(TextureCacheTest, AnUnloadedImageComesBackFromItsPreloadOrItsFile) {
+    writeImage("title.png", 20, 10, kGreen);
+    TextureCache& cache = TextureCache::getInstance();
+    engine::Sprite* title = engine::Sprite::create("title.png");
+    ASSERT_NE(title, nullptr);
+    title->setPosition(100, 100);
+    scene_->addChild(title);
+    frame();
+    engine::Texture* texture = title->getTexture();
+    ASSERT_NE(texture->getSdlTexture(), nullptr);
+
+    struct Case {
+        bool preloaded;
+        std::size_t ahead, onDemand;
+    };
+    for (const Case& c : {Case{true, 1, 0}, Case{false, 0, 1}}) {
+        SCOPED_TRACE(c.preloaded ? "preloaded" : "not preloaded");
+        const DecodesSince decodes;
+        cache.unload({"title.png", "never-loaded.png"});
+        EXPECT_TRUE(texture->isUnloaded());
+        EXPECT_EQ(title->getContentSize().width, 20) << "the sprite keeps its size";
+        EXPECT_EQ(cache.get("title.png"), texture) << "and the cache its texture";
+        if (c.preloaded) {
+            cache.preload({"title.png"});
+            EXPECT_EQ(cache.pendingPreloads(), 1u) << "an unloaded image is queued again";
+            cache.finishPreloading();
+        }
+        title->setVisible(false);
+        frame();
+        title->setVisible(true);
+        frame();
+        EXPECT_NE(texture->getSdlTexture(), nullptr);
+        expectPixel(Vec2(100, 100), kGreen);
+        EXPECT_EQ(decodes.ahead(), c.ahead);
+        EXPECT_EQ(decodes.onDemand(), c.onDemand);
+        EXPECT_EQ(cache.pendingPreloads(), 0u);
+    }
+    cache.preload({"title.png"});
+    EXPECT_EQ(cache.pendingPreloads(), 0u) << "a loaded image is not queued";
+
+    SDL_Surface* kept = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    engine::Texture* own = engine::Texture::createAdopting(kept, "own");
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(own->unload());
+    EXPECT_FALSE(own->isUnloaded());
+    own->release();
+}
+
 TEST_F(TextureCacheTest, AnUnreadablePreloadIsLoggedOnceWhenAskedFor) {
     writeFile("broken.png", "not an image at all");
     TextureCache& cache = TextureCache::getInstance();
