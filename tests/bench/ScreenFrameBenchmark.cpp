@@ -20,6 +20,7 @@
 #include "Platform/AppDelegate.h"
 #include "Play/IllustSprite.h"
 #include "Play/Play.h"
+#include "Play/QuestionLayer.h"
 #include "Scenes/StageSelect.h"
 #include "Scenes/StageSelectLayer.h"
 #include "engine/core/Director.h"
@@ -358,13 +359,24 @@ void BM_PlayOpenings(benchmark::State& state) {
         Play* play = Play::sharedPlay();
         if (!play) return state.SkipWithError("no play screen");
         second();
+        // The player closes the question card (its popups are decoded from then on) and looks
+        // for the answer.
+        for (engine::Node* child : play->getChildren())
+            if (auto* card = dynamic_cast<QuestionLayer*>(child)) {
+                if (card->onClose) card->onClose();
+                card->removeFromParent();
+                break;
+            }
+        second();
+        // In an order a player can open them: the clear overlay lets go of every popup but
+        // the explanation, which alone can follow it.
         const std::pair<std::string, void (Play::*)()> popups[] = {
             {"miss", &Play::openMiss},
             {"retry", &Play::openRetry},
-            {"clear", &Play::openClear},
-            {"explanation", &Play::openNext},
             {"hint_offer", &Play::openHintDialog},
             {"settings", &Play::openConfig},
+            {"clear", &Play::openClear},
+            {"explanation", &Play::openNext},
         };
         for (const auto& [name, open] : popups) {
             state.counters[name + "_ms"] = timed([play, open = open] { (play->*open)(); });
