@@ -27,6 +27,7 @@ public:
     static std::string titleImageName(int title);
 
     ~RetryLayer() override;
+    using engine::Layer::init;
     bool init(int title);
 
     /// Run by the again button, before the popup removes itself.
