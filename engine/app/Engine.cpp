@@ -74,7 +74,10 @@ void Engine::resize(Size pixels) {
 }
 
 void Engine::resetDevice() {
-    if (renderer_) Texture::forgetRenderer(renderer_->getSdlRenderer());
+    if (renderer_) {
+        Texture::forgetRenderer(renderer_->getSdlRenderer());
+        renderer_->invalidateFrame();
+    }
     Redraw::request(); // the frame's pixels are gone too
 }
 

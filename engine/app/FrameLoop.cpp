@@ -162,6 +162,11 @@ Vec2 FrameLoop::windowToPixel(float x, float y) const {
                 y * frame.height / float(std::max(1, wh)));
 }
 
+void FrameLoop::invalidateFrame() {
+    if (Renderer* renderer = engine_.getRenderer()) renderer->invalidateFrame();
+    Redraw::request();
+}
+
 void FrameLoop::resizeFrame() {
     const Renderer* renderer = engine_.getRenderer();
     if (!renderer || !window_) return;
@@ -184,13 +189,16 @@ void FrameLoop::handleEvent(const SDL_Event& event) {
             enterBackground();
             break;
         case SDL_WINDOWEVENT_RESTORED:
+            invalidateFrame();
             enterForeground();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            invalidateFrame(); // a new window surface, whatever its size
             resizeFrame();
             break;
+        case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
-            Redraw::request(); // the window lost what was presented
+            invalidateFrame(); // the window lost what was presented
             break;
         default:
             break;

@@ -115,6 +115,8 @@ private:
     /// Window position (points) to frame pixels.
     Vec2 windowToPixel(float x, float y) const;
     void resizeFrame();
+    /// The next frame is drawn whole (the window lost its pixels, or may have).
+    void invalidateFrame();
     void pace(std::uint64_t frameStart);
 
     Options options_;

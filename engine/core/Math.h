@@ -83,6 +83,7 @@ struct Transform {
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Transform inverse() const;
+    constexpr bool operator==(const Transform&) const = default;
 };
 
 } // namespace engine

@@ -179,6 +179,7 @@ void Node::addChild(Node* child, int localZOrder) {
     child->orderOfArrival_ = nextOrderOfArrival++;
     children_.push_back(child);
     childrenDirty_ = true;
+    noteChange();
     Redraw::request();
     if (running_) {
         child->onEnter();
@@ -190,6 +191,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
     children_.erase(it);
+    noteChange();
     Redraw::request();
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
@@ -230,6 +232,7 @@ void Node::setLocalZOrder(int z) {
     if (localZOrder_ == z) return;
     localZOrder_ = z;
     if (parent_) parent_->childrenDirty_ = true;
+    noteChange();
     Redraw::request();
 }
 
@@ -334,25 +337,50 @@ bool Node::wasOutsideClip() const {
     return false;
 }
 
+void Node::noteChangeBelow() const {
+    subtreeSame_ = false;
+    for (const Node* child : children_)
+        child->noteChangeBelow();
+    noteChange();
+}
+
 void Node::visit(Renderer& renderer, const Transform& parentToWorld) {
     if (!visible_) return;
+    walkedByNode_ = true;
+    if (subtreeSame_ && walkPure_ && walkParent_ == parentToWorld && renderer.replay(span_)) {
+        const bool outside = span_.drawn == 0 && span_.unknown == 0 && span_.culled > 0;
+        outsideClipFrame_ = outside ? Redraw::lastDrawn() + 1 : 0;
+        return;
+    }
+    // Set first: a change made while the subtree is drawn counts for the next frame.
+    subtreeSame_ = true;
+    walkParent_ = parentToWorld;
+    span_ = renderer.beginSpan();
+    bool pure = true;
+    const auto walk = [&](Node* child, const Transform& toWorld) {
+        child->walkedByNode_ = false;
+        child->visit(renderer, toWorld);
+        pure = pure && (!child->visible_ || (child->walkedByNode_ && child->walkPure_));
+    };
     const Transform toWorld = parentToWorld * getNodeToParentTransform();
     sortChildren();
     const Renderer::DrawCounts before = renderer.getDrawCounts();
     std::size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
-        children_[i]->visit(renderer, toWorld);
+        walk(children_[i], toWorld);
     const Renderer::DrawCounts beforeOwn = renderer.getDrawCounts();
     draw(renderer, toWorld);
     // A leaf that drew nothing (no image, no text, transparent) may draw anywhere once it
     // changes: its ancestors cannot count it as outside the clip.
     if (children_.empty() && renderer.getDrawCounts() == beforeOwn) renderer.noteUnknown();
     for (; i < children_.size(); ++i)
-        children_[i]->visit(renderer, toWorld);
+        walk(children_[i], toWorld);
     const Renderer::DrawCounts after = renderer.getDrawCounts();
     const bool outside = after.drawn == before.drawn && after.unknown == before.unknown &&
                          after.culled > before.culled;
     outsideClipFrame_ = outside ? Redraw::lastDrawn() + 1 : 0;
+    renderer.endSpan(span_);
+    walkPure_ = pure;
 }
 
 void Node::fillScreen() {

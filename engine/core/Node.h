@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Redraw.h"
 #include "engine/core/Ref.h"
+#include "engine/core/WalkSpan.h"
 
 #include <cstdint>
 #include <functional>
@@ -70,16 +71,19 @@ public:
         if (visible_ == visible) return;
         visible_ = visible;
         // A hidden node was not walked: where it would be drawn is not known.
-        if (visible)
+        if (visible) {
+            noteChange();
             Redraw::request();
-        else
+        } else {
             requestRedraw();
+        }
     }
     bool isVisible() const { return visible_; }
     /// Own opacity 0..255; what is drawn is the product with every ancestor's opacity.
     void setOpacity(std::uint8_t opacity) {
         if (opacity_ == opacity) return;
         opacity_ = opacity;
+        noteChangeBelow(); // what the subtree draws carries this opacity
         requestRedraw();
     }
     std::uint8_t getOpacity() const { return opacity_; }
@@ -176,6 +180,9 @@ public:
 
     // ---- Drawing -----------------------------------------------------------------------------
     /// Walks the subtree in drawing order. `parentToWorld` is the parent's world transform.
+    /// A subtree in which nothing changed since the frame before, walked there by this
+    /// function alone (no override of visit anywhere in it), under the same transform and
+    /// clip, hands the renderer the same quads again without being walked (Renderer::replay).
     virtual void visit(Renderer& renderer, const Transform& parentToWorld);
     /// Draws this node alone; `nodeToWorld` is its world transform. Default draws nothing.
     virtual void draw(Renderer& renderer, const Transform& nodeToWorld) {
@@ -213,10 +220,25 @@ protected:
     /// The frame in which the walk found the whole subtree outside the clip; 0 when it did not.
     std::uint64_t outsideClipFrame_ = 0;
 
+    // What the last walk of the subtree gave the renderer (see visit).
+    mutable bool subtreeSame_ = false; ///< nothing drawn in the subtree changed since
+    bool walkedByNode_ = false;        ///< the last walk ran through Node::visit
+    bool walkPure_ = false;            ///< ...and so did every walk below it
+    Transform walkParent_;             ///< the parent's world transform then
+    WalkSpan span_;                    ///< the quads it gave
+
     void markTransformDirty() {
         transformDirty_ = true;
+        noteChange();
         Redraw::request();
     }
+    /// What this node draws may change: neither it nor an ancestor hands on its last quads.
+    void noteChange() const {
+        for (const Node* n = this; n; n = n->parent_)
+            n->subtreeSame_ = false;
+    }
+    /// As noteChange, for the whole subtree too (a value that cascades to it changed).
+    void noteChangeBelow() const;
     /// For containers that leave some children out of their walk: whether `child` was left out
     /// of the frame drawn last because it lay wholly outside the clip.
     virtual bool wasChildLeftOut(const Node& child) const {
@@ -228,6 +250,7 @@ protected:
     /// in the frame drawn last, since the change cannot show until something moves it into
     /// view, and that move requests a frame itself.
     void requestRedraw() const {
+        noteChange();
         if (!wasOutsideClip()) Redraw::request();
     }
     /// Makes this node a full-screen container (scenes, layers): the view's visible size,

@@ -2,8 +2,10 @@
 
 #include "engine/core/View.h"
 #include "engine/platform/Log.h"
+#include "engine/render/FrameDamage.h"
 #include "engine/render/ImageSize.h"
 #include "engine/render/QuadLog.h"
+#include "engine/render/SdlQuad.h"
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
@@ -38,24 +40,15 @@ struct Renderer::Impl {
     unsigned long culledQuads = 0, unknownQuads = 0;
     bool clearPending = false; ///< The frame begun is not cleared yet.
 
-    // Drawing only what changed (headless: the surface keeps the frame drawn last). The
-    // frame's quads are queued; at endFrame they are compared with the last frame's, and only
-    // the bounds of the quads that differ, where they are and where they were, are drawn
-    // again: every quad that reaches that rectangle, in order, clipped to it.
-    struct Queued {
-        SDL_Texture* texture = nullptr; ///< null: a filled rectangle
-        Texture* holder = nullptr;      ///< retained until the frame is drawn
-        std::uint64_t serial = 0;       ///< the Texture's serial: its picture
-        SDL_Vertex v[4];
-        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-        SDL_Rect clip{};
-    };
+    // Drawing only what changed, on targets that keep their pixels (see FrameDamage).
     bool damageOnly = false;
-    bool wholeFrame = true; ///< the next frame draws everything (first, resized, view changed)
-    std::vector<Queued> queue, previous;
+    FrameDamage damage;
     float lastScale = -1;
     Rect lastViewport;
     QuadLog* log = nullptr;
+    QuadLog previousLog; ///< the frame before's logged quads, for spans handed on again
+    bool previousLogged = false, loggedLast = false;
+    std::uint64_t frameNumber = 0; ///< counts beginFrame
 
     void logQuad(SDL_Texture* texture, const SDL_Vertex (&v)[4], SDL_BlendMode blend) {
         if (!log) return;
@@ -103,18 +96,6 @@ struct Renderer::Impl {
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     }
     void submit(SDL_Texture* texture, SDL_Vertex (&v)[4], Texture* holder, SDL_BlendMode blend);
-    void drawDamage();
-    /// Empties the queue, letting go of the textures it holds.
-    void dropQueue() {
-        for (Queued& q : queue)
-            if (q.holder) q.holder->release();
-        queue.clear();
-    }
-    static bool sameQuad(const Queued& a, const Queued& b);
-    /// Whether drawing the quad cut by a clip gives the same pixels as drawing it whole.
-    static bool cutsExactly(const Queued& q);
-    /// The pixels a quad may touch: its bounds (rounded outwards) within its clip.
-    static SDL_Rect reach(const Queued& q);
     /// The quad (0, 0, size) through nodeToWorld as frame-pixel vertices of `color`; false
     /// when it misses the current clip.
     bool project(Size size, const Transform& nodeToWorld, Color4B color, SDL_Vertex (&v)[4]) const;
@@ -129,7 +110,7 @@ struct Renderer::Impl {
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
 Renderer::~Renderer() {
-    impl_->dropQueue();
+    impl_->damage.dropQueue();
     if (impl_->sdl) {
         Texture::forgetRenderer(impl_->sdl);
         if (impl_->target) SDL_DestroyTexture(impl_->target);
@@ -225,9 +206,16 @@ void Renderer::beginFrame(const View& view) {
             m.target = SDL_CreateTexture(m.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                          m.width, m.height);
             if (!m.target) Log::print("cannot create the frame texture: %s", SDL_GetError());
+            m.damage.invalidate();
         }
-        // Without a frame texture the frame goes straight into the window.
+        // Without a frame texture the frame goes straight into the window. A frame texture
+        // keeps its pixels, and so does the window surface of SDL's software renderer; what
+        // another renderer's back buffer holds after presenting is undefined, so its frames
+        // are drawn whole.
         SDL_SetRenderTarget(m.sdl, m.target);
+        const bool keeps = m.target || m.software;
+        if (keeps && (!m.damageOnly || resized)) m.damage.invalidate();
+        m.damageOnly = keeps;
     }
     SDL_RenderSetClipRect(m.sdl, nullptr);
     // The clear waits for the first quad: an opaque one over the whole frame makes it needless.
@@ -238,10 +226,10 @@ void Renderer::beginFrame(const View& view) {
     m.scale = view.getScale();
     m.design = view.getDesignResolutionSize();
     m.viewport = view.getViewportInPixels();
-    if (m.scale != m.lastScale || !(m.viewport == m.lastViewport)) m.wholeFrame = true;
+    if (m.scale != m.lastScale || !(m.viewport == m.lastViewport)) m.damage.invalidate();
     m.lastScale = m.scale;
     m.lastViewport = m.viewport;
-    m.dropQueue(); // a frame begun and never ended
+    m.damage.dropQueue(); // a frame begun and never ended
     m.originX = m.viewport.origin.x;
     m.originY = m.viewport.origin.y;
 
@@ -256,216 +244,50 @@ void Renderer::beginFrame(const View& view) {
     m.quads = 0;
     m.culledQuads = 0;
     m.unknownQuads = 0;
-    if (m.log) m.log->clear();
+    // A span handed on again is logged again: the log must hold the whole frame before.
+    m.previousLogged = m.log && m.loggedLast;
+    m.loggedLast = m.log != nullptr;
+    if (m.log) {
+        m.previousLog.swap(*m.log);
+        m.log->clear();
+    }
+    ++m.frameNumber;
 }
 
 void Renderer::endFrame() {
     Impl& m = *impl_;
-    if (m.damageOnly) m.drawDamage();
+    if (m.damageOnly) {
+        m.damage.draw(m.sdl, m.width, m.height, m.software);
+        m.clearPending = false;
+    }
     if (m.clearPending) m.clearNow(); // nothing was drawn
     SDL_RenderSetClipRect(m.sdl, nullptr);
-    if (m.window) {
-        if (m.target) {
-            SDL_SetRenderTarget(m.sdl, nullptr);
-            SDL_RenderCopy(m.sdl, m.target, nullptr, nullptr); // covers the whole window
-        }
-        SDL_RenderPresent(m.sdl);
-    } else {
+    if (!m.window) {
         SDL_RenderFlush(m.sdl);
-    }
-}
-
-namespace {
-
-constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
-
-/// Sends one quad (vertices in the order of its node-space corners: bottom-left, bottom-right,
-/// top-right, top-left) to SDL.
-///
-/// SDL 2.26's software renderer turns a pair of triangles into a plain (scaled, flipped,
-/// tinted) copy when they form an upright rectangle given in screen order top-left, top-right,
-/// bottom-right, bottom-left; in any other order the same rectangle goes through the triangle
-/// filler at some 40 times the cost. So an upright quad is handed over in that order. A quad
-/// turned a quarter is upright too, but a copy cannot swap the texture's axes and SDL's
-/// shortcut would mirror it: it is sent one triangle at a time, which the shortcut leaves
-/// alone. Every other quad goes as it is.
-void submitQuad(SDL_Renderer* sdl, SDL_Texture* texture, SDL_Vertex (&v)[4], bool software) {
-    constexpr float kEps = 1e-3f;
-    const float ux = v[1].position.x - v[0].position.x, uy = v[1].position.y - v[0].position.y;
-    const float vx = v[3].position.x - v[0].position.x, vy = v[3].position.y - v[0].position.y;
-    const bool upright = std::fabs(uy) < kEps && std::fabs(vx) < kEps;
-    const bool quarterTurned = std::fabs(ux) < kEps && std::fabs(vy) < kEps;
-    if (software && upright) {
-        // v0 and v1 share a row, v0 and v3 a column. Pick the screen's top-left corner first,
-        // then go clockwise.
-        const bool flipX = ux<0, flipY = vy> 0; // node y runs up, screen y down
-        const int left = flipX ? 1 : 0, right = flipX ? 0 : 1;
-        const int top = flipY ? 0 : 1, bottom = flipY ? 1 : 0;
-        // corner(column, row): column 0 holds v0 and v3, row 0 holds v0 and v1.
-        auto corner = [&v](int column, int row) -> const SDL_Vertex& {
-            return row == 0 ? v[column] : v[column == 0 ? 3 : 2];
-        };
-        SDL_Vertex ordered[4] = {corner(left, top), corner(right, top), corner(right, bottom),
-                                 corner(left, bottom)};
-        SDL_RenderGeometry(sdl, texture, ordered, 4, kQuadIndices, 6);
-    } else if (software && quarterTurned) {
-        SDL_RenderGeometry(sdl, texture, v, 4, kQuadIndices, 3);
-        SDL_RenderGeometry(sdl, texture, v, 4, kQuadIndices + 3, 3);
+    } else if (m.target) {
+        SDL_SetRenderTarget(m.sdl, nullptr);
+        SDL_RenderCopy(m.sdl, m.target, nullptr, nullptr); // covers the whole window
+        SDL_RenderPresent(m.sdl);
+    } else if (m.damageOnly) {
+        // The software renderer draws into the window surface: only what changed is sent on.
+        SDL_RenderFlush(m.sdl);
+        const std::vector<SDL_Rect>& changed = m.damage.changed();
+        if (!changed.empty())
+            SDL_UpdateWindowSurfaceRects(m.window, changed.data(), int(changed.size()));
     } else {
-        SDL_RenderGeometry(sdl, texture, v, 4, kQuadIndices, 6);
+        SDL_RenderPresent(m.sdl);
     }
 }
-
-} // namespace
 
 void Renderer::Impl::submit(SDL_Texture* texture, SDL_Vertex (&v)[4], Texture* holder,
                             SDL_BlendMode blend) {
     if (damageOnly) {
-        // Held until drawn: a texture let go of later in the frame must outlive its quad.
-        if (holder) holder->retain();
-        Queued& q = queue.emplace_back();
-        q.texture = texture;
-        q.holder = holder;
-        q.serial = holder ? holder->getSerial() : 0;
-        std::copy(v, v + 4, q.v);
-        q.blend = blend;
-        q.clip = clips.back();
+        damage.add(texture, v, holder, blend, clips.back());
         return;
     }
     if (texture) SDL_SetTextureBlendMode(texture, blend);
     clearUnder(v, blend == SDL_BLENDMODE_NONE, clips.back());
-    submitQuad(sdl, texture, v, software);
-}
-
-bool Renderer::Impl::cutsExactly(const Queued& q) {
-    if (!q.texture || !q.holder) return true;
-    const SDL_Vertex* v = q.v;
-    const float ux = v[1].position.x - v[0].position.x, uy = v[1].position.y - v[0].position.y;
-    const float vx = v[3].position.x - v[0].position.x, vy = v[3].position.y - v[0].position.y;
-    constexpr float kEps = 1e-3f;
-    if (std::fabs(uy) >= kEps || std::fabs(vx) >= kEps) return true; // drawn as triangles
-    const float srcW = std::fabs(v[1].tex_coord.x - v[0].tex_coord.x) * float(q.holder->getWidth());
-    const float srcH =
-        std::fabs(v[3].tex_coord.y - v[0].tex_coord.y) * float(q.holder->getHeight());
-    const auto whole = [](float f) { return std::fabs(f - std::round(f)) < kEps; };
-    return std::fabs(std::fabs(ux) - srcW) < kEps && std::fabs(std::fabs(vy) - srcH) < kEps &&
-           whole(v[0].position.x) && whole(v[0].position.y);
-}
-
-bool Renderer::Impl::sameQuad(const Queued& a, const Queued& b) {
-    return a.texture == b.texture && a.serial == b.serial && a.blend == b.blend &&
-           a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.w == b.clip.w &&
-           a.clip.h == b.clip.h && std::memcmp(a.v, b.v, sizeof a.v) == 0;
-}
-
-SDL_Rect Renderer::Impl::reach(const Queued& q) {
-    float x0 = q.v[0].position.x, x1 = x0, y0 = q.v[0].position.y, y1 = y0;
-    for (const SDL_Vertex& p : q.v) {
-        x0 = std::min(x0, p.position.x);
-        x1 = std::max(x1, p.position.x);
-        y0 = std::min(y0, p.position.y);
-        y1 = std::max(y1, p.position.y);
-    }
-    const int ix0 = int(std::floor(x0)), iy0 = int(std::floor(y0));
-    const SDL_Rect bounds{ix0, iy0, int(std::ceil(x1)) - ix0 + 1, int(std::ceil(y1)) - iy0 + 1};
-    SDL_Rect r{};
-    if (!SDL_IntersectRect(&bounds, &q.clip, &r)) return SDL_Rect{0, 0, 0, 0};
-    return r;
-}
-
-namespace {
-
-void unite(SDL_Rect& into, const SDL_Rect& r) {
-    if (r.w <= 0 || r.h <= 0) return;
-    if (into.w <= 0 || into.h <= 0)
-        into = r;
-    else
-        SDL_UnionRect(&into, &r, &into);
-}
-
-} // namespace
-
-void Renderer::Impl::drawDamage() {
-    SDL_Rect dirty{0, 0, 0, 0};
-    if (wholeFrame) {
-        dirty = SDL_Rect{0, 0, width, height};
-    } else if (queue.size() == previous.size()) {
-        for (std::size_t i = 0; i < queue.size(); ++i) {
-            if (sameQuad(queue[i], previous[i])) continue;
-            unite(dirty, reach(queue[i]));
-            unite(dirty, reach(previous[i]));
-        }
-    } else {
-        // Quads came or went: what lies between the common start and the common end changed.
-        const std::size_t n = queue.size(), m = previous.size();
-        std::size_t head = 0, tail = 0;
-        while (head < n && head < m && sameQuad(queue[head], previous[head]))
-            ++head;
-        while (tail < n - head && tail < m - head &&
-               sameQuad(queue[n - 1 - tail], previous[m - 1 - tail]))
-            ++tail;
-        for (std::size_t i = head; i < n - tail; ++i)
-            unite(dirty, reach(queue[i]));
-        for (std::size_t i = head; i < m - tail; ++i)
-            unite(dirty, reach(previous[i]));
-    }
-    wholeFrame = false;
-    bool wholeFrameDrawn = false;
-    if (dirty.w > 0 && dirty.h > 0) {
-        const bool whole = dirty.x == 0 && dirty.y == 0 && dirty.w == width && dirty.h == height;
-        wholeFrameDrawn = whole;
-        if (whole) {
-            // As when every quad is drawn at once: the clear waits for the first quad.
-            for (Queued& q : queue) {
-                SDL_RenderSetClipRect(sdl, &q.clip);
-                if (q.texture) SDL_SetTextureBlendMode(q.texture, q.blend);
-                clearUnder(q.v, q.blend == SDL_BLENDMODE_NONE, q.clip);
-                submitQuad(sdl, q.texture, q.v, software);
-            }
-        } else {
-            // A scaled copy cut by a clip rounds differently from the same copy drawn whole:
-            // the rectangle grows until it holds each one that reaches it. Fills, turned
-            // quads and copies at their pixel size come out the same when cut.
-            for (bool grew = true; grew;) {
-                grew = false;
-                for (const Queued& q : queue) {
-                    if (cutsExactly(q)) continue;
-                    const SDL_Rect r = reach(q);
-                    SDL_Rect hit{}, both{};
-                    if (!SDL_IntersectRect(&r, &dirty, &hit)) continue;
-                    SDL_UnionRect(&r, &dirty, &both);
-                    if (both.x == dirty.x && both.y == dirty.y && both.w == dirty.w &&
-                        both.h == dirty.h)
-                        continue;
-                    dirty = both;
-                    grew = true;
-                }
-            }
-            // The rectangle starts black, as a cleared frame does, then gets what reaches it.
-            SDL_RenderSetClipRect(sdl, &dirty);
-            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-            SDL_RenderFillRect(sdl, &dirty);
-            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-            for (Queued& q : queue) {
-                const SDL_Rect r = reach(q);
-                SDL_Rect hit{}, clip{};
-                if (!SDL_IntersectRect(&r, &dirty, &hit)) continue;
-                SDL_IntersectRect(&q.clip, &dirty, &clip);
-                SDL_RenderSetClipRect(sdl, &clip);
-                if (q.texture) SDL_SetTextureBlendMode(q.texture, q.blend);
-                submitQuad(sdl, q.texture, q.v, software);
-            }
-        }
-    }
-    if (clearPending && !wholeFrameDrawn) clearPending = false; // only the rectangle changed
-    previous.swap(queue);
-    // The textures go; their serials still tell the pictures apart next frame.
-    for (Queued& q : previous) {
-        if (q.holder) q.holder->release();
-        q.holder = nullptr;
-    }
-    queue.clear();
+    sdlquad::submit(sdl, texture, v, software);
 }
 
 bool Renderer::Impl::project(Size size, const Transform& nodeToWorld, Color4B color,
@@ -630,6 +452,58 @@ Color4B Renderer::readPixel(int x, int y) {
         if (m.target) SDL_SetRenderTarget(m.sdl, previous);
     }
     return Color4B{r, g, b, a};
+}
+
+WalkSpan Renderer::beginSpan() const {
+    const Impl& m = *impl_;
+    WalkSpan span;
+    span.frame = m.frameNumber;
+    span.first = m.damage.queued();
+    span.drawn = m.quads;
+    span.culled = m.culledQuads;
+    span.unknown = m.unknownQuads;
+    if (!m.clips.empty()) {
+        const SDL_Rect& c = m.clips.back();
+        span.clip[0] = c.x;
+        span.clip[1] = c.y;
+        span.clip[2] = c.w;
+        span.clip[3] = c.h;
+    }
+    return span;
+}
+
+void Renderer::endSpan(WalkSpan& span) const {
+    const Impl& m = *impl_;
+    span.count = m.damage.queued() - span.first;
+    span.drawn = m.quads - span.drawn;
+    span.culled = m.culledQuads - span.culled;
+    span.unknown = m.unknownQuads - span.unknown;
+}
+
+bool Renderer::replay(WalkSpan& span) {
+    Impl& m = *impl_;
+    if (!m.damageOnly || m.clips.empty() || span.frame == 0 || span.frame + 1 != m.frameNumber)
+        return false;
+    const SDL_Rect& c = m.clips.back();
+    if (c.x != span.clip[0] || c.y != span.clip[1] || c.w != span.clip[2] || c.h != span.clip[3])
+        return false;
+    const std::size_t first = m.damage.queued();
+    if (m.log && (!m.previousLogged || span.first + span.count > m.previousLog.size()))
+        return false;
+    if (!m.damage.requeue(span.first, span.count)) return false;
+    if (m.log)
+        m.log->insert(m.log->end(), m.previousLog.begin() + std::ptrdiff_t(span.first),
+                      m.previousLog.begin() + std::ptrdiff_t(span.first + span.count));
+    m.quads += span.drawn;
+    m.culledQuads += span.culled;
+    m.unknownQuads += span.unknown;
+    span.frame = m.frameNumber;
+    span.first = first;
+    return true;
+}
+
+void Renderer::invalidateFrame() {
+    impl_->damage.invalidate();
 }
 
 void Renderer::setKeepFrame(bool keep) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/WalkSpan.h"
 
 #include <memory>
 #include <string>
@@ -51,6 +52,12 @@ public:
     /// The current clip in world (design) space, or the whole design area.
     Rect getClip() const;
 
+    /// The next frame is drawn whole: what the target shows is no longer the last frame (the
+    /// window was exposed, resized or restored, the device was reset). Frames are otherwise
+    /// drawn again only where they changed wherever the target keeps its pixels: headless, in
+    /// a window of SDL's software renderer, and in a kept frame texture (see FrameDamage.h).
+    void invalidateFrame();
+
     /// Windowed: while on, frames are drawn into a texture of their own and copied to the window
     /// when presented, so that the last frame can be read back (saveScreenshot, readPixel) on
     /// any driver; that costs one full-frame copy per frame. Off (the default), frames go
@@ -81,6 +88,15 @@ public:
     bool missesClip(Size size, const Transform& nodeToWorld);
     /// Counts a quad whose place is not known (a node that drew nothing this time).
     void noteUnknown();
+    /// Starts a span at the current point of the frame.
+    WalkSpan beginSpan() const;
+    /// Closes a span begun with beginSpan.
+    void endSpan(WalkSpan& span) const;
+    /// Hands on again the quads `span` recorded in the frame before, when that frame's quads
+    /// are still at hand (targets drawn only where they changed), no frame was invalidated
+    /// since and the clip is the same; then `span` covers them in this frame. False when not.
+    bool replay(WalkSpan& span);
+
     /// While set, each frame's submitted quads are written to `log` (cleared by beginFrame;
     /// see QuadLog.h). Null stops logging.
     void setQuadLog(std::vector<LoggedQuad>* log);

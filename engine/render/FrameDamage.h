@@ -1,0 +1,82 @@
+// FrameDamage: draws a frame again only where it differs from the frame before, for targets
+// that keep their pixels between frames (the headless surface, a software renderer's window
+// surface, a kept frame texture). The frame's quads are queued as they come; at the end of
+// the frame they are compared with the last frame's (texture and its picture, vertices with
+// their colours, blend, clip), and only the rectangles around the quads that differ, where
+// they are and where they were, are drawn again: in each, every quad that reaches it, in
+// order, clipped to it, from the last opaque quad that covers all of it (or from black).
+// Engine-internal: the Renderer owns one.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Texture;
+
+class FrameDamage {
+public:
+    FrameDamage() = default;
+    ~FrameDamage();
+    FrameDamage(const FrameDamage&) = delete;
+    FrameDamage& operator=(const FrameDamage&) = delete;
+
+    /// Queues a quad of this frame; `holder` (may be null for a fill) is retained until drawn.
+    void add(SDL_Texture* texture, const SDL_Vertex (&v)[4], Texture* holder, SDL_BlendMode blend,
+             const SDL_Rect& clip);
+    /// Lets go of the quads queued (a frame begun and never ended).
+    void dropQueue();
+    /// The next frame draws everything: the target's pixels are not the last frame's.
+    void invalidate() {
+        whole_ = true;
+        previousValid_ = false;
+    }
+
+    /// Quads queued so far in this frame.
+    std::size_t queued() const { return queue_.size(); }
+    /// Queues again the quads [first, first + count) of the frame before; false when that
+    /// frame does not hold them (it was invalidated, or they are not there).
+    bool requeue(std::size_t first, std::size_t count);
+    /// Whether the frame before is at hand for requeue (none after invalidate()).
+    bool hasPrevious() const { return previousValid_; }
+
+    /// Draws what changed onto the target of `sdl` (`width` × `height` pixels); `software`
+    /// says SDL's software renderer draws. Afterwards changed() holds the rectangles drawn.
+    void draw(SDL_Renderer* sdl, int width, int height, bool software);
+    /// The rectangles the last draw() changed (frame pixels; none when nothing changed).
+    const std::vector<SDL_Rect>& changed() const { return changed_; }
+
+private:
+    struct Quad {
+        SDL_Texture* texture = nullptr; ///< null: a filled rectangle
+        /// Retained until the frame is drawn; in the frame before, borrowed from the nodes
+        /// that drew it (a node holds the texture it draws while it does not change).
+        Texture* holder = nullptr;
+        std::uint64_t serial = 0; ///< the Texture's serial: its picture
+        SDL_Vertex v[4];
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_Rect clip{};
+        SDL_Rect reach{}; ///< the pixels it may touch (see sdlquad::reach)
+    };
+    static bool same(const Quad& a, const Quad& b);
+    static bool cutsExactly(const Quad& q);
+    /// Adds a rectangle to changed_, merging it with those it overlaps.
+    void addDamage(SDL_Rect r);
+    /// Grows each rectangle to hold every scaled copy that reaches it, merging as they meet.
+    void growAroundScaledCopies();
+    void drawWhole(SDL_Renderer* sdl, int width, int height, bool software);
+    void drawRect(SDL_Renderer* sdl, const SDL_Rect& rect, bool software);
+    void setClip(SDL_Renderer* sdl, const SDL_Rect& clip);
+
+    std::vector<Quad> queue_, previous_;
+    std::vector<SDL_Rect> changed_, grown_; ///< grown_: kept for growAroundScaledCopies
+    bool whole_ = true;
+    bool previousValid_ = false;
+    SDL_Rect currentClip_{};
+    bool clipKnown_ = false;
+};
+
+} // namespace engine
