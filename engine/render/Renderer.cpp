@@ -48,7 +48,9 @@ struct Renderer::Impl {
     QuadLog* log = nullptr;
     QuadLog previousLog; ///< the frame before's logged quads, for spans handed on again
     bool previousLogged = false, loggedLast = false;
-    std::uint64_t frameNumber = 0; ///< counts beginFrame
+    /// This frame's number and the one before's, unique among all renderers (a node's span
+    /// names the frame it was taken in, whichever renderer walked it).
+    std::uint64_t frameNumber = 0, previousFrameNumber = 0;
 
     void logQuad(SDL_Texture* texture, const SDL_Vertex (&v)[4], SDL_BlendMode blend) {
         if (!log) return;
@@ -251,7 +253,9 @@ void Renderer::beginFrame(const View& view) {
         m.previousLog.swap(*m.log);
         m.log->clear();
     }
-    ++m.frameNumber;
+    static std::uint64_t frames = 0;
+    m.previousFrameNumber = m.frameNumber;
+    m.frameNumber = ++frames;
 }
 
 void Renderer::endFrame() {
@@ -482,7 +486,7 @@ void Renderer::endSpan(WalkSpan& span) const {
 
 bool Renderer::replay(WalkSpan& span) {
     Impl& m = *impl_;
-    if (!m.damageOnly || m.clips.empty() || span.frame == 0 || span.frame + 1 != m.frameNumber)
+    if (!m.damageOnly || m.clips.empty() || span.frame == 0 || span.frame != m.previousFrameNumber)
         return false;
     const SDL_Rect& c = m.clips.back();
     if (c.x != span.clip[0] || c.y != span.clip[1] || c.w != span.clip[2] || c.h != span.clip[3])

@@ -9,6 +9,12 @@
 
 #include <SDL.h>
 
+#include <functional>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
 namespace render_test {
 namespace {
 
@@ -70,6 +76,83 @@ TEST_F(DamageTest, OnlyTheRectangleOfWhatChangedIsDrawnAgain) {
     frame();
     expectPixel({40, 160}, {0, 0, 255, 255});
     EXPECT_EQ(pixel(100, 100).r, 255);
+}
+
+// Counts its draws: a subtree handed on from the frame before is not drawn.
+struct CountingSprite : Sprite {
+    static CountingSprite* create(const std::string& image) {
+        auto* sprite = new (std::nothrow) CountingSprite();
+        if (!sprite || !sprite->initWithFile(image)) {
+            delete sprite;
+            return nullptr;
+        }
+        sprite->autorelease();
+        return sprite;
+    }
+    void draw(engine::Renderer& renderer, const engine::Transform& nodeToWorld) override {
+        ++draws;
+        Sprite::draw(renderer, nodeToWorld);
+    }
+    int draws = 0;
+};
+
+// Unchanged subtrees hand on their last quads without being walked; after each change the
+// frame must still show what a frame drawn whole shows, pixel for pixel.
+TEST_F(DamageTest, AFrameOfHandedOnSubtreesShowsWhatAWholeFrameShows) {
+    engine::Node* group = engine::Node::create();
+    CountingSprite* a = CountingSprite::create("white.png");
+    CountingSprite* b = CountingSprite::create("green.png");
+    CountingSprite* other = CountingSprite::create("white.png");
+    ASSERT_TRUE(group && a && b && other);
+    group->setPosition(30, 30);
+    a->setPosition(20, 20);
+    b->setPosition(50, 40);
+    other->setPosition(150, 150);
+    group->addChild(a);
+    group->addChild(b);
+    scene_->addChild(group);
+    scene_->addChild(other);
+    frame();
+    frame();
+    const int otherDraws = other->draws;
+    frame();
+    EXPECT_EQ(other->draws, otherDraws) << "an unchanged sprite was walked again";
+
+    std::unique_ptr<engine::Renderer> whole = engine::Renderer::createHeadless(frameSize);
+    ASSERT_TRUE(whole);
+    Sprite* added = nullptr;
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"the group fades", [group] { group->setOpacity(128); }},
+        {"the group moves", [group] { group->setPosition(40, 35); }},
+        {"a child gets a new image", [a] { a->setImage("green.png"); }},
+        {"a child is added",
+         [&added, group] {
+             added = Sprite::create("white.png");
+             added->setPosition(90, 90);
+             group->addChild(added);
+         }},
+        {"a child comes in front", [a] { a->setLocalZOrder(5); }},
+        {"the group is hidden", [group] { group->setVisible(false); }},
+        {"the group shows again", [group] { group->setVisible(true); }},
+        {"a child goes", [&added] { added->removeFromParent(); }},
+        {"the group is opaque again", [group] { group->setOpacity(255); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        frame(); // the spans are this renderer's again
+        change();
+        frame();
+        whole->invalidateFrame();
+        whole->beginFrame(engine::Director::getInstance()->getView());
+        scene_->visit(*whole, engine::Transform::identity());
+        whole->endFrame();
+        long differing = 0;
+        for (int y = 0; y < int(frameSize.height); ++y)
+            for (int x = 0; x < int(frameSize.width); ++x)
+                differing += !(pixel(x, y) == whole->readPixel(x, y));
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 // A texture let go of while the frame is being drawn stays until its quad is drawn.
