@@ -1,9 +1,12 @@
-// Frame cost of the game's own screens, headless with the software renderer at 640 × 1136,
-// every frame drawn: the title with its arrows, the stage list of a generated 100-stage
-// catalogue (every stage cleared) while its stamps play, and the play screen with the sparkle
-// burst of a correct answer (fired again every second). Each frame runs through the director
-// (update and drawing); the quads it handed to SDL are logged, then drawn again straight from
-// the same textures with plain SDL calls (the floor the engine is measured against).
+// Frame cost of the game's own screens with SDL's software renderer at 640 × 1136, every frame
+// drawn, headless and in a window: the title with its arrows, the stage list of a generated
+// 100-stage catalogue (every stage cleared) while its stamps play, and the play screen with
+// the sparkle burst of a correct answer (fired again every second). Each frame runs through
+// the director (update and drawing); the quads it handed to SDL are logged, then drawn again
+// straight from the same textures with plain SDL calls (the replay: the engine's
+// bookkeeping), then the same picture by a strong hand-written program (StrongProgram.h).
+// The window is one of SDL's video driver (SDL_VIDEODRIVER: dummy, or x11 under Xvfb), its
+// renderer the software one; every program there presents what it drew.
 //
 //   build/tests/bench/bench_screens [--benchmark_counters_tabular=true]
 //
@@ -142,14 +145,40 @@ bool press(const std::string& image) {
     return true;
 }
 
-/// The session and its renderer; launched to the title screen, transitions over.
+/// A window of the video driver at the frame size, drawn by SDL's software renderer.
+struct Window {
+    SDL_Window* window = nullptr;
+    Window() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        window = SDL_CreateWindow("bench_screens", 0, 0, int(kFrame.width), int(kFrame.height),
+                                  SDL_WINDOW_SHOWN);
+    }
+    ~Window() {
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+std::unique_ptr<engine::Renderer> softwareRenderer(SDL_Window* window) {
+    if (!window) return engine::Renderer::createHeadless(kFrame);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    return engine::Renderer::createForWindow(window);
+}
+
+/// The session and its renderer (headless, or in a window); launched to the title screen,
+/// transitions over.
 struct HeadlessGame {
+    explicit HeadlessGame(bool inWindow = false) : output(inWindow ? new Window : nullptr) {}
+    std::unique_ptr<Window> output;
     bench::GameSession game;
-    std::unique_ptr<engine::Renderer> renderer = engine::Renderer::createHeadless(kFrame);
+    std::unique_ptr<engine::Renderer> renderer =
+        softwareRenderer(output ? output->window : nullptr);
+    SDL_Window* window() const { return output ? output->window : nullptr; }
 
     bool launch(const std::function<void()>& beforeLaunch = {}) {
         Director* director = Director::getInstance();
-        director->getView().setFrameSize(kFrame);
+        if (!renderer || (output && !output->window)) return false;
+        director->getView().setFrameSize(renderer->getFrameSize());
         director->setRenderer(renderer.get());
         // One process runs every screen: the catalogue of an earlier launch goes first.
         Singleton<StageManager>::getInstance()->stages.clear();
@@ -169,14 +198,17 @@ struct HeadlessGame {
 // ---- Plain SDL ----------------------------------------------------------------------------------
 
 /// Draws the logged quads as a program written straight on SDL would (see PlainQuads.h), on a
-/// cleared frame.
-void drawWithSdl(SDL_Renderer* sdl, const engine::QuadLog& log) {
+/// cleared frame, and presents it in a window.
+void drawWithSdl(SDL_Renderer* sdl, const engine::QuadLog& log, bool inWindow) {
     SDL_RenderSetClipRect(sdl, nullptr);
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_RenderClear(sdl);
     bench::drawPlainQuads(sdl, log.data(), log.data() + log.size(), nullptr);
-    SDL_RenderFlush(sdl);
+    if (inWindow)
+        SDL_RenderPresent(sdl);
+    else
+        SDL_RenderFlush(sdl);
 }
 
 /// Gives back the textures the colour and alpha our renderer expects them to have.
@@ -191,7 +223,7 @@ void resetModulation(const engine::QuadLog& log) {
 /// Runs the benchmark's frames: before each, `beforeFrame(i)`; then our frame, then the same
 /// quads through plain SDL (the replay), then the same picture by the strong program. After
 /// the last one, one more frame of ours and of the strong program are compared pixel by pixel.
-void measureFrames(benchmark::State& state, engine::Renderer& renderer,
+void measureFrames(benchmark::State& state, engine::Renderer& renderer, SDL_Window* window,
                    const std::function<void(int)>& beforeFrame = {}) {
     Director* director = Director::getInstance();
     director->setRenderOnDemand(false);
@@ -200,7 +232,7 @@ void measureFrames(benchmark::State& state, engine::Renderer& renderer,
     renderer.setQuadLog(&log);
     SDL_Renderer* sdl = renderer.getSdlRenderer();
     const engine::Size size = renderer.getFrameSize();
-    bench::StrongProgram strong(sdl, int(size.width), int(size.height));
+    bench::StrongProgram strong(sdl, int(size.width), int(size.height), window);
     if (!strong.ok()) return state.SkipWithError("no target textures for the strong program");
     std::vector<double> ours, replay, hand;
     ours.reserve(kFrames);
@@ -216,7 +248,7 @@ void measureFrames(benchmark::State& state, engine::Renderer& renderer,
         const double t1 = nowMs();
         (frame < kWarmUp ? warmUpAllocs : allocs) += allocations.load() - before;
         quads += log.size();
-        drawWithSdl(sdl, log);
+        drawWithSdl(sdl, log, window != nullptr);
         const double t2 = nowMs();
         resetModulation(log);
         strong.draw(log);
@@ -227,12 +259,20 @@ void measureFrames(benchmark::State& state, engine::Renderer& renderer,
         hand.push_back(t3 - t2);
         ++frame;
     }
-    // The same picture? Our next frame (without the replay over it) against the program's.
+    // The same picture? Our next frame (without the replay over it) against the program's;
+    // in a window, where it draws onto ours, what it draws when it draws the whole frame.
     if (beforeFrame) beforeFrame(frame);
     director->mainLoop(kStep);
+    std::vector<Uint32> ourPixels;
+    if (window) {
+        ourPixels = strong.readTarget();
+        strong.redrawWhole();
+    }
     strong.draw(log);
     resetModulation(log);
-    const bench::StrongProgram::Difference d = strong.compareWithTarget(kSamePictureTolerance);
+    const bench::StrongProgram::Difference d =
+        window ? strong.compareWithWindow(ourPixels, kSamePictureTolerance)
+               : strong.compareWithTarget(kSamePictureTolerance);
     renderer.setQuadLog(nullptr);
     const double frames = double(std::max(1, frame));
     state.counters["ours_median_ms"] = percentile(ours, 0.5);
@@ -257,15 +297,15 @@ void measureFrames(benchmark::State& state, engine::Renderer& renderer,
 
 // ---- Screens ------------------------------------------------------------------------------------
 
-void BM_Title(benchmark::State& state) {
-    HeadlessGame game;
+void BM_Title(benchmark::State& state, bool inWindow) {
+    HeadlessGame game(inWindow);
     if (!game.launch()) return state.SkipWithError("the title never came");
-    measureFrames(state, *game.renderer);
+    measureFrames(state, *game.renderer, game.window());
 }
 
-void BM_StageList100(benchmark::State& state) {
+void BM_StageList100(benchmark::State& state, bool inWindow) {
     constexpr int kStages = 100, kSections = 6;
-    HeadlessGame game;
+    HeadlessGame game(inWindow);
     const bool up = game.launch([] {
         bench::storeCatalogue(bench::generatedCatalogue(kStages, kSections));
         bench::markCleared(kStages, kSections);
@@ -276,11 +316,11 @@ void BM_StageList100(benchmark::State& state) {
     if (!press("image/top/btn_start.png")) return state.SkipWithError("no start button");
     // Measured as soon as the fade is over: the stamps play row after row.
     stepUntil([] { return !Director::getInstance()->isInTransition(); });
-    measureFrames(state, *game.renderer);
+    measureFrames(state, *game.renderer, game.window());
 }
 
-void BM_PlaySparkle(benchmark::State& state) {
-    HeadlessGame game;
+void BM_PlaySparkle(benchmark::State& state, bool inWindow) {
+    HeadlessGame game(inWindow);
     if (!game.launch()) return state.SkipWithError("the title never came");
     Director* director = Director::getInstance();
     director->pushScene(engine::FadeTransition::create(0.5f, Play::createScene(1, 1)));
@@ -305,7 +345,7 @@ void BM_PlaySparkle(benchmark::State& state) {
     find(director->getRunningScene());
     if (!sparkle) return state.SkipWithError("no sparkle after a correct answer");
     sparkle->setAutoRemoveOnFinish(false);
-    measureFrames(state, *game.renderer, [sparkle](int frame) {
+    measureFrames(state, *game.renderer, game.window(), [sparkle](int frame) {
         if (frame % 60 == 0) sparkle->resetSystem();
     });
 }
@@ -393,9 +433,18 @@ void BM_PlayOpenings(benchmark::State& state) {
     state.counters["store_write_ms"] = percentile(writes, 0.5);
 }
 
-BENCHMARK(BM_Title)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StageList100)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlaySparkle)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Title, headless, false)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Title, window, true)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StageList100, headless, false)
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StageList100, window, true)
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlaySparkle, headless, false)
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlaySparkle, window, true)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayOpenings)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

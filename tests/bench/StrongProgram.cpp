@@ -44,10 +44,11 @@ void unite(SDL_Rect& into, bool& any, const SDL_Rect& r) {
 
 } // namespace
 
-StrongProgram::StrongProgram(SDL_Renderer* sdl, int width, int height)
-    : sdl_(sdl), width_(width), height_(height) {
-    frame_ =
-        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height);
+StrongProgram::StrongProgram(SDL_Renderer* sdl, int width, int height, SDL_Window* window)
+    : sdl_(sdl), width_(width), height_(height), window_(window) {
+    if (!window)
+        frame_ =
+            SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height);
     still_ =
         SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (still_) SDL_SetTextureBlendMode(still_, SDL_BLENDMODE_NONE);
@@ -98,6 +99,11 @@ void StrongProgram::draw(const engine::QuadLog& log) {
         for (std::size_t i = still; i < previous_.size(); ++i)
             unite(dirty, any, quadBounds(previous_[i]));
     }
+    if (wholeNext_) {
+        dirty = whole;
+        any = true;
+        wholeNext_ = false;
+    }
     if (any && SDL_IntersectRect(&dirty, &whole, &dirty)) {
         // A scaled copy cut by the rectangle would round differently from the same copy drawn
         // whole: the rectangle grows until it holds each one that reaches it.
@@ -115,26 +121,43 @@ void StrongProgram::draw(const engine::QuadLog& log) {
             }
         }
         SDL_IntersectRect(&dirty, &whole, &dirty);
-        SDL_SetRenderTarget(sdl_, frame_);
+        SDL_SetRenderTarget(sdl_, frame_); // null in a window: the window itself
         SDL_RenderSetClipRect(sdl_, &dirty);
         SDL_RenderCopy(sdl_, still_, &dirty, &dirty);
         drawPlainQuads(sdl_, log.data() + still, log.data() + log.size(), &dirty);
         SDL_RenderFlush(sdl_);
+        if (window_) SDL_UpdateWindowSurfaceRects(window_, &dirty, 1);
     }
     SDL_SetRenderTarget(sdl_, nullptr);
     previous_ = log;
 }
 
-StrongProgram::Difference StrongProgram::compareWithTarget(int tolerance) {
-    Difference d;
-    if (!ok()) return d;
-    std::vector<Uint32> ours(std::size_t(width_) * std::size_t(height_));
-    std::vector<Uint32> strong(ours.size());
+std::vector<Uint32> StrongProgram::readTarget() {
+    std::vector<Uint32> pixels(std::size_t(width_) * std::size_t(height_));
     SDL_SetRenderTarget(sdl_, nullptr);
-    SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, ours.data(), width_ * 4);
+    SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width_ * 4);
+    return pixels;
+}
+
+StrongProgram::Difference StrongProgram::compareWithTarget(int tolerance) {
+    if (!ok() || !frame_) return {};
+    const std::vector<Uint32> ours = readTarget();
+    std::vector<Uint32> strong(ours.size());
     SDL_SetRenderTarget(sdl_, frame_);
     SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, strong.data(), width_ * 4);
     SDL_SetRenderTarget(sdl_, nullptr);
+    return compare(ours, strong, tolerance);
+}
+
+StrongProgram::Difference StrongProgram::compareWithWindow(const std::vector<Uint32>& ours,
+                                                           int tolerance) {
+    if (!ok() || ours.size() != std::size_t(width_) * std::size_t(height_)) return {};
+    return compare(ours, readTarget(), tolerance);
+}
+
+StrongProgram::Difference StrongProgram::compare(const std::vector<Uint32>& ours,
+                                                 const std::vector<Uint32>& strong, int tolerance) {
+    Difference d;
     for (std::size_t i = 0; i < ours.size(); ++i) {
         int largest = 0;
         for (int shift : {0, 8, 16}) {
