@@ -196,13 +196,21 @@ protected:
     Node() = default;
     ~Node() override;
 
+    // Read first by every walk, so kept together at the front of the node.
+    bool visible_ = true;
+    // What the last walk of the subtree gave the renderer (see visit).
+    mutable bool subtreeSame_ = false; ///< nothing drawn in the subtree changed since
+    bool walkedByNode_ = false;        ///< the last walk ran through Node::visit
+    bool walkPure_ = false;            ///< ...and so did every walk below it
+    Transform walkParent_;             ///< the parent's world transform then
+    WalkSpan span_;                    ///< the quads it gave
+
     Vec2 position_;
     Vec2 anchor_;
     bool anchorAffectsPosition_ = true;
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
-    bool visible_ = true;
     std::uint8_t opacity_ = 255;
     Color3B color_;
     int tag_ = -1;
@@ -219,13 +227,6 @@ protected:
     std::uint64_t updateHookId_ = 0; ///< Scheduler id of the update hook, 0 when none.
     /// The frame in which the walk found the whole subtree outside the clip; 0 when it did not.
     std::uint64_t outsideClipFrame_ = 0;
-
-    // What the last walk of the subtree gave the renderer (see visit).
-    mutable bool subtreeSame_ = false; ///< nothing drawn in the subtree changed since
-    bool walkedByNode_ = false;        ///< the last walk ran through Node::visit
-    bool walkPure_ = false;            ///< ...and so did every walk below it
-    Transform walkParent_;             ///< the parent's world transform then
-    WalkSpan span_;                    ///< the quads it gave
 
     void markTransformDirty() {
         transformDirty_ = true;

@@ -13,6 +13,7 @@ struct Scheduler::Entry {
     double delay = 0;           ///< Seconds until `once` runs.
     double elapsed = 0;         ///< Running time counted so far (seconds).
     Ref* owner = nullptr;       ///< Not retained.
+    const Node* node = nullptr; ///< The owner when it is a node (looked up once).
     bool removed = false;
 };
 
@@ -22,8 +23,7 @@ namespace {
 // 60th frame, not the 61st.
 constexpr double kTimeTolerance = 1e-6;
 
-bool isPaused(Ref* owner) {
-    auto* node = dynamic_cast<Node*>(owner);
+bool isPaused(const Node* node) {
     return node && !node->isRunning();
 }
 
@@ -43,6 +43,7 @@ Scheduler::Id Scheduler::schedule(Hook hook, Ref* owner) {
     e->id = nextId_++;
     e->hook = std::move(hook);
     e->owner = owner;
+    e->node = dynamic_cast<const Node*>(owner);
     entries_.push_back(e);
     return e->id;
 }
@@ -53,6 +54,7 @@ Scheduler::Id Scheduler::scheduleOnce(std::function<void()> fn, float delay, Ref
     e->once = std::move(fn);
     e->delay = delay;
     e->owner = owner;
+    e->node = dynamic_cast<const Node*>(owner);
     entries_.push_back(e);
     return e->id;
 }
@@ -109,7 +111,7 @@ void Scheduler::tick(float dt) {
     const std::size_t count = entries_.size(); // entries added during the tick wait for the next
     for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
         Entry* e = entries_[i];
-        if (e->removed || isPaused(e->owner)) continue;
+        if (e->removed || isPaused(e->node)) continue;
         if (e->hook) {
             e->hook(dt);
             continue;

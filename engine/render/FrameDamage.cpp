@@ -31,6 +31,7 @@ void FrameDamage::add(SDL_Texture* texture, const SDL_Vertex (&v)[4], Texture* h
     // Held until drawn: a texture let go of later in the frame must outlive its quad.
     if (holder) holder->retain();
     Quad& q = queue_.emplace_back();
+    q.retained = holder != nullptr;
     q.texture = texture;
     q.holder = holder;
     q.serial = holder ? holder->getSerial() : 0;
@@ -43,7 +44,7 @@ void FrameDamage::add(SDL_Texture* texture, const SDL_Vertex (&v)[4], Texture* h
 void FrameDamage::dropQueue() {
     if (queue_.empty()) return;
     for (Quad& q : queue_)
-        if (q.holder) q.holder->release();
+        if (q.retained) q.holder->release();
     queue_.clear();
     previousValid_ = false; // the frame's spans pointed into it
 }
@@ -219,10 +220,12 @@ void FrameDamage::draw(SDL_Renderer* sdl, int width, int height, bool software) 
             drawRect(sdl, rect, software);
     }
     previous_.swap(queue_);
-    // The frame lets go of its textures (their serials still tell the pictures apart next
-    // frame); a quad handed on again is retained anew by requeue.
-    for (Quad& q : previous_)
-        if (q.holder) q.holder->release();
+    // The frame lets go of its textures; their serials still tell the pictures apart next
+    // frame, and a quad handed on again borrows its texture (see requeue).
+    for (Quad& q : previous_) {
+        if (q.retained) q.holder->release();
+        q.retained = false;
+    }
     previousValid_ = true;
     queue_.clear();
 }
@@ -230,11 +233,13 @@ void FrameDamage::draw(SDL_Renderer* sdl, int width, int height, bool software) 
 bool FrameDamage::requeue(std::size_t first, std::size_t count) {
     if (!previousValid_ || first > previous_.size() || count > previous_.size() - first)
         return false;
-    for (std::size_t i = first; i < first + count; ++i) {
-        const Quad& q = previous_[i];
-        if (q.holder) q.holder->retain();
-        queue_.push_back(q);
-    }
+    // Not retained: each texture is held by the unchanged node that drew it, and the tree is
+    // not changed while a frame is drawn.
+    const std::size_t at = queue_.size();
+    queue_.insert(queue_.end(), previous_.begin() + std::ptrdiff_t(first),
+                  previous_.begin() + std::ptrdiff_t(first + count));
+    for (std::size_t i = at; i < queue_.size(); ++i)
+        queue_[i].retained = false;
     return true;
 }
 

@@ -52,9 +52,11 @@ public:
 private:
     struct Quad {
         SDL_Texture* texture = nullptr; ///< null: a filled rectangle
-        /// Retained until the frame is drawn; in the frame before, borrowed from the nodes
-        /// that drew it (a node holds the texture it draws while it does not change).
+        /// Retained until the frame is drawn when `retained`; in the frame before, and when
+        /// handed on again, borrowed from the node that drew it (a node holds the texture it
+        /// draws while it does not change).
         Texture* holder = nullptr;
+        bool retained = false;
         std::uint64_t serial = 0; ///< the Texture's serial: its picture
         SDL_Vertex v[4];
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
