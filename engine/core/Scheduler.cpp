@@ -88,6 +88,7 @@ void Scheduler::purgeRemoved() {
 void Scheduler::performInMainThread(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(queueMutex_);
     queue_.push_back(std::move(fn));
+    queued_.store(true, std::memory_order_release);
 }
 
 std::size_t Scheduler::pendingMainThreadCount() const {
@@ -97,10 +98,12 @@ std::size_t Scheduler::pendingMainThreadCount() const {
 
 void Scheduler::tick(float dt) {
     // Functions queued while these run (from this thread or another) wait for the next tick.
+    // Most frames have none: the lock is taken only when something was queued.
     std::vector<std::function<void()>> queued;
-    {
+    if (queued_.load(std::memory_order_acquire)) {
         std::lock_guard<std::mutex> lock(queueMutex_);
         queued.swap(queue_);
+        queued_.store(false, std::memory_order_relaxed);
     }
     for (auto& fn : queued)
         fn();

@@ -2,6 +2,7 @@
 // the main thread at the start of the next frame. One instance, owned by the Director.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -41,6 +42,7 @@ private:
     bool ticking_ = false;
     mutable std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
+    std::atomic<bool> queued_{false}; ///< queue_ is not empty (read without the lock)
     Id nextId_ = 1;
 
 public:

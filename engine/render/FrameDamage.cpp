@@ -212,6 +212,8 @@ void FrameDamage::draw(SDL_Renderer* sdl, int width, int height, bool software) 
     const bool whole = whole_ || (changed_.size() == 1 &&
                                   sdlquad::sameRect(changed_[0], SDL_Rect{0, 0, width, height}));
     whole_ = false;
+    // Fills blend: SDL takes their blend from the draw blend mode.
+    if (!changed_.empty()) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     if (whole) {
         drawWhole(sdl, width, height, software);
     } else if (!changed_.empty()) {

@@ -63,7 +63,9 @@ struct Renderer::Impl {
 
     float toPixelX(float x) const { return originX + x * scale; }
     float toPixelY(float y) const { return originY + (design.height - y) * scale; }
-    void applyClip() { SDL_RenderSetClipRect(sdl, &clips.back()); }
+    void applyClip() {
+        if (!damageOnly) SDL_RenderSetClipRect(sdl, &clips.back());
+    }
     /// Clears the frame (black) if it was not cleared yet, unless `v` is an opaque quad that
     /// covers every pixel of it (the first quad of most screens: their background).
     void clearUnder(const SDL_Vertex (&v)[4], bool opaque, const SDL_Rect& c) {
@@ -219,11 +221,14 @@ void Renderer::beginFrame(const View& view) {
         if (keeps && (!m.damageOnly || resized)) m.damage.invalidate();
         m.damageOnly = keeps;
     }
-    SDL_RenderSetClipRect(m.sdl, nullptr);
     // The clear waits for the first quad: an opaque one over the whole frame makes it needless.
     m.clearPending = true;
-    // Untextured geometry uses the draw blend mode: colour layers must blend.
-    SDL_SetRenderDrawBlendMode(m.sdl, SDL_BLENDMODE_BLEND);
+    // Quads queued for FrameDamage set SDL's state when they are drawn, at endFrame.
+    if (!m.damageOnly) {
+        SDL_RenderSetClipRect(m.sdl, nullptr);
+        // Untextured geometry uses the draw blend mode: colour layers must blend.
+        SDL_SetRenderDrawBlendMode(m.sdl, SDL_BLENDMODE_BLEND);
+    }
 
     m.scale = view.getScale();
     m.design = view.getDesignResolutionSize();
@@ -265,7 +270,7 @@ void Renderer::endFrame() {
         m.clearPending = false;
     }
     if (m.clearPending) m.clearNow(); // nothing was drawn
-    SDL_RenderSetClipRect(m.sdl, nullptr);
+    if (!m.damageOnly || !m.damage.changed().empty()) SDL_RenderSetClipRect(m.sdl, nullptr);
     if (!m.window) {
         SDL_RenderFlush(m.sdl);
     } else if (m.target) {
