@@ -105,8 +105,11 @@ void Rows::visit(engine::Renderer& renderer, const engine::Transform& parentToWo
                                             [high](const Built& b) { return b.bottom >= high; });
     const auto last =
         std::partition_point(first, built_.end(), [low](const Built& b) { return b.top > low; });
+    bool pure = true;
     for (auto it = first; it != last; ++it)
-        it->cell->visit(renderer, toWorld);
+        pure = walkChild(*it->cell, renderer, toWorld) && pure;
+    // The rows in view follow from the clip and the transform alone.
+    endOwnWalk(pure);
     walkedFrame_ = engine::Redraw::lastDrawn() + 1;
     walkedBegin_ = std::size_t(first - built_.begin());
     walkedEnd_ = std::size_t(last - built_.begin());

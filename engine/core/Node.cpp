@@ -344,6 +344,12 @@ void Node::noteChangeBelow() const {
     noteChange();
 }
 
+bool Node::walkChild(Node& child, Renderer& renderer, const Transform& toWorld) {
+    child.walkedByNode_ = false;
+    child.visit(renderer, toWorld);
+    return !child.visible_ || (child.walkedByNode_ && child.walkPure_);
+}
+
 void Node::visit(Renderer& renderer, const Transform& parentToWorld) {
     if (!visible_) return;
     walkedByNode_ = true;
@@ -358,9 +364,7 @@ void Node::visit(Renderer& renderer, const Transform& parentToWorld) {
     span_ = renderer.beginSpan();
     bool pure = true;
     const auto walk = [&](Node* child, const Transform& toWorld) {
-        child->walkedByNode_ = false;
-        child->visit(renderer, toWorld);
-        pure = pure && (!child->visible_ || (child->walkedByNode_ && child->walkPure_));
+        pure = walkChild(*child, renderer, toWorld) && pure;
     };
     const Transform toWorld = parentToWorld * getNodeToParentTransform();
     sortChildren();

@@ -240,6 +240,15 @@ protected:
     }
     /// As noteChange, for the whole subtree too (a value that cascades to it changed).
     void noteChangeBelow() const;
+    /// For an override of visit that walks children itself: walks `child` (its world transform
+    /// is `toWorld`); true when an ancestor may hand on what it drew (see visit).
+    static bool walkChild(Node& child, Renderer& renderer, const Transform& toWorld);
+    /// Ends such a walk: what it drew depends only on the subtree, its transform and the clip
+    /// (`pure`, with every walkChild true), so an ancestor may hand it on while none changes.
+    void endOwnWalk(bool pure) {
+        walkedByNode_ = true;
+        walkPure_ = pure;
+    }
     /// For containers that leave some children out of their walk: whether `child` was left out
     /// of the frame drawn last because it lay wholly outside the clip.
     virtual bool wasChildLeftOut(const Node& child) const {
