@@ -48,6 +48,9 @@ struct Renderer::Impl {
     QuadLog* log = nullptr;
     QuadLog previousLog; ///< the frame before's logged quads, for spans handed on again
     bool previousLogged = false, loggedLast = false;
+    /// Texture::getDroppedUploads when the frame before was drawn: a frame may hand on its
+    /// quads only while no SDL texture went since.
+    std::uint64_t droppedAtLastFrame = 0;
     /// This frame's number and the one before's, unique among all renderers (a node's span
     /// names the frame it was taken in, whichever renderer walked it).
     std::uint64_t frameNumber = 0, previousFrameNumber = 0;
@@ -269,6 +272,7 @@ void Renderer::endFrame() {
         m.damage.draw(m.sdl, m.width, m.height, m.software);
         m.clearPending = false;
     }
+    m.droppedAtLastFrame = Texture::getDroppedUploads();
     if (m.clearPending) m.clearNow(); // nothing was drawn
     if (!m.damageOnly || !m.damage.changed().empty()) SDL_RenderSetClipRect(m.sdl, nullptr);
     if (!m.window) {
@@ -493,6 +497,7 @@ bool Renderer::replay(WalkSpan& span) {
     Impl& m = *impl_;
     if (!m.damageOnly || m.clips.empty() || span.frame == 0 || span.frame != m.previousFrameNumber)
         return false;
+    if (Texture::getDroppedUploads() != m.droppedAtLastFrame) return false;
     const SDL_Rect& c = m.clips.back();
     if (c.x != span.clip[0] || c.y != span.clip[1] || c.w != span.clip[2] || c.h != span.clip[3])
         return false;

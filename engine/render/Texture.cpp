@@ -119,7 +119,10 @@ Texture* Texture::createFromFilePixels(SDL_Surface* argb, const std::string& ful
 
 SDL_Texture* Texture::bind(SDL_Renderer* renderer) {
     if (sdl_ && owner_ == renderer) return sdl_;
-    if (sdl_) SDL_DestroyTexture(sdl_);
+    if (sdl_) {
+        ++droppedUploads_;
+        SDL_DestroyTexture(sdl_);
+    }
     sdl_ = nullptr;
     owner_ = nullptr;
     if (!renderer || invisible_) return nullptr;
@@ -152,6 +155,7 @@ SDL_Texture* Texture::bind(SDL_Renderer* renderer) {
 void Texture::forgetRenderer(SDL_Renderer* renderer) {
     for (Texture* texture : liveTextures()) {
         if (texture->owner_ == renderer) {
+            ++droppedUploads_;
             SDL_DestroyTexture(texture->sdl_);
             texture->sdl_ = nullptr;
             texture->owner_ = nullptr;
@@ -161,6 +165,7 @@ void Texture::forgetRenderer(SDL_Renderer* renderer) {
 
 bool Texture::unload() {
     if (!remake_) return false;
+    if (sdl_) ++droppedUploads_;
     if (sdl_) SDL_DestroyTexture(sdl_);
     sdl_ = nullptr;
     owner_ = nullptr;
