@@ -113,6 +113,14 @@ void pressStamps(Rows& rows) {
     rows.pressInTurn(std::move(stamped), kStampStagger, stampAnimation);
 }
 
+// Makes `container` the content of `scrollView`, its top at the top of the view's content.
+void place(engine::ScrollView* scrollView, Rows* container) {
+    scrollView->setInnerContainerSize(container->getContentSize());
+    const Size inner = scrollView->getInnerContainerSize();
+    container->setPosition(inner.width / 2, inner.height / 2);
+    scrollView->getContainer()->addChild(container);
+}
+
 void attachTracker(engine::Node* container, Tracking t) {
     engine::TouchListener* listener = engine::TouchListener::create();
     if (!listener) return;
@@ -178,8 +186,7 @@ void build(engine::ScrollView* scrollView, const std::vector<Row>& rows, Trackin
     engine::Node* holder = scrollView->getContainer();
 
     // The same number of rows: the rows that did not change stay as they are.
-    Rows* kept =
-        holder->getChildrenCount() == 1 ? dynamic_cast<Rows*>(holder->getChildren()[0]) : nullptr;
+    Rows* kept = rowsOf(scrollView);
     if (kept && kept->getBuilt().size() == rows.size()) {
         const float hc = kept->getContentSize().height;
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -209,16 +216,27 @@ void build(engine::ScrollView* scrollView, const std::vector<Row>& rows, Trackin
             if (engine::Sprite* cell = makeCell(rows[i], i, hc, &mark))
                 container->addRow(rows[i], cell, mark);
         }
-        scrollView->setInnerContainerSize(container->getContentSize());
-        const Size inner = scrollView->getInnerContainerSize();
-        container->setPosition(inner.width / 2, inner.height / 2);
-        holder->addChild(container);
+        place(scrollView, container);
     }
     for (const Rows::Built& b : container->getBuilt())
         tracking.cells->push_back(b.cell);
     pressStamps(*container);
     scrollView->jumpToTop();
     attachTracker(container, std::move(tracking));
+}
+
+Rows* rowsOf(engine::ScrollView* scrollView) {
+    if (!scrollView) return nullptr;
+    engine::Node* holder = scrollView->getContainer();
+    return holder->getChildrenCount() == 1 ? dynamic_cast<Rows*>(holder->getChildren()[0])
+                                           : nullptr;
+}
+
+void adopt(engine::ScrollView* scrollView, Rows* rows) {
+    if (!scrollView || !rows || rows->getParent() ||
+        scrollView->getContainer()->getChildrenCount() != 0)
+        return;
+    place(scrollView, rows);
 }
 
 std::string numbered(const char* format, int id) {

@@ -52,6 +52,8 @@ struct Tracking {
     std::function<void(int tag)> choose;
 };
 
+class Rows;
+
 /// Sizes and anchors `list` as a list and adds its scroll view, which it returns (null when
 /// the engine cannot make one).
 engine::ScrollView* setUp(engine::Layer* list);
@@ -62,6 +64,14 @@ engine::ScrollView* setUp(engine::Layer* list);
 /// are kept and only the others are built again; otherwise every row is new. `cells` gets the
 /// row sprites in row order.
 void build(engine::ScrollView* scrollView, const std::vector<Row>& rows, Tracking tracking);
+
+/// The row container that the last build put in `scrollView`, or null.
+Rows* rowsOf(engine::ScrollView* scrollView);
+
+/// Puts `rows`, a container built for another list and let go by it (it has no parent), into
+/// `scrollView`, which holds none yet: the next build there then keeps the rows that are equal
+/// to its own. Nothing happens when either condition does not hold.
+void adopt(engine::ScrollView* scrollView, Rows* rows);
 
 /// "FILE.%02d" / "QUESTION.%02d" style text.
 std::string numbered(const char* format, int id);

@@ -81,6 +81,11 @@ void Rows::update(float dt) {
     if (nextToPress_ >= toPress_.size()) unscheduleUpdate();
 }
 
+void Rows::onEnter() {
+    walkedFrame_ = 0;
+    Layer::onEnter();
+}
+
 void Rows::visit(engine::Renderer& renderer, const engine::Transform& parentToWorld) {
     if (!isVisible()) return;
     if (built_.size() != getChildrenCount()) {

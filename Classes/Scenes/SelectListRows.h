@@ -41,6 +41,8 @@ public:
     void pressInTurn(std::vector<std::size_t> rows, float stagger,
                      std::function<engine::Action*()> press);
     void update(float dt) override;
+    /// A container that enters again (taken over by another list) has walked no frame yet.
+    void onEnter() override;
 
     /// Rows whose extent misses the clip are left out of the walk; anything else added to the
     /// container is walked as usual.

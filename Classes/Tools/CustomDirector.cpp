@@ -1,6 +1,7 @@
 #include "CustomDirector.h"
 
 #include "Data/GameManager.h"
+#include "Scenes/StageSelectLayer.h"
 
 #include <new>
 
@@ -18,6 +19,7 @@ CustomDirector* CustomDirector::install() {
 
 CustomDirector::~CustomDirector() {
     Singleton<GameManager>::getInstance()->releaseNativeAds();
+    StageSelectLayer::releaseKeptRows();
 }
 
 CustomDirector* CustomDirector::ensureInstalled() {

@@ -6,15 +6,20 @@
 //   again after a stage was played (StageSelect::onEnter: the list is shown again with that
 //   stage's row new), the first frame, a steady frame, and the frames drawn per second by a
 //   still list once the stamps in view are pressed (rendering on demand, as the game does).
+// - The stage-select screen at each size entered from the title and left for it again, the
+//   rows kept across (the screen made and its first frame; the frame in which it goes), and
+//   the heap the kept rows hold while the title shows.
 //
 //   build/tests/bench/bench_scale [--benchmark_counters_tabular=true]
 #include "GameSession.h"
 
 #include "Data/StageManager.h"
+#include "Scenes/StageSelect.h"
 #include "Scenes/StageSelectLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 
 #include <benchmark/benchmark.h>
 
@@ -117,7 +122,8 @@ void BM_StageListBuild(benchmark::State& state) {
         ms += nowMs() - t0;
         ++builds;
         state.PauseTiming();
-        engine::AutoreleasePool::drain(); // the list goes again
+        engine::AutoreleasePool::drain();    // the list goes again
+        StageSelectLayer::releaseKeptRows(); // and its rows: the next build starts from nothing
         state.ResumeTiming();
     }
     state.counters["rows"] = double(count);
@@ -153,6 +159,7 @@ void BM_StageListBuildInterleaved(benchmark::State& state) {
             per100[i].push_back((nowMs() - t0) * 100 / kSizes[i]);
             state.PauseTiming();
             engine::AutoreleasePool::drain();
+            StageSelectLayer::releaseKeptRows();
             stages().stages.swap(catalogues[i]);
             state.ResumeTiming();
         }
@@ -160,6 +167,17 @@ void BM_StageListBuildInterleaved(benchmark::State& state) {
     for (int i = 0; i < kTurns; ++i)
         state.counters[std::string("per_100_rows_ms_") + kNames[i]] = median(per100[i]);
     state.counters["ratio_10000_to_100"] = median(per100[3]) / median(per100[1]);
+}
+
+/// A 640 × 1136 headless renderer, made the director's.
+std::unique_ptr<engine::Renderer> headlessFrame(bool onDemand) {
+    auto renderer = engine::Renderer::createHeadless(engine::Size(640, 1136));
+    engine::Director* director = engine::Director::getInstance();
+    director->getView().setFrameSize(engine::Size(640, 1136));
+    director->getView().setDesignResolutionSize(engine::Size(640, 1136));
+    director->setRenderer(renderer.get());
+    director->setRenderOnDemand(onDemand);
+    return renderer;
 }
 
 /// A 640 × 1136 headless frame with the stage list of `count` stages in a running scene.
@@ -171,12 +189,8 @@ struct ListOnScreen {
 
     explicit ListOnScreen(int count, bool onDemand) : scale(count, true) {
         bench::markCleared(count / 2, kSections);
-        renderer = engine::Renderer::createHeadless(engine::Size(640, 1136));
+        renderer = headlessFrame(onDemand);
         engine::Director* director = engine::Director::getInstance();
-        director->getView().setFrameSize(engine::Size(640, 1136));
-        director->getView().setDesignResolutionSize(engine::Size(640, 1136));
-        director->setRenderer(renderer.get());
-        director->setRenderOnDemand(onDemand);
         engine::Scene* scene = engine::Scene::create();
         list = StageSelectLayer::create();
         list->setPosition(320, 535);
@@ -224,9 +238,10 @@ void BM_StageListFrame(benchmark::State& state) {
 }
 
 /// The first frame of the list, again and again: each time a new list in a new scene takes the
-/// place of an empty one, as entering the screen does; the frame switches to the scene (every
-/// node enters) and draws it whole. Before that, the frame in which the empty scene took the
-/// place of the list before (every node of it exits and goes): leave_ms.
+/// place of an empty one, as entering the screen does (the new list takes over the rows the
+/// one before left); the frame switches to the scene (every node enters) and draws it whole.
+/// Before that, the frame in which the empty scene took the place of the list before (every
+/// node of it exits; all but the kept rows go): leave_ms.
 void BM_StageListFirstFrame(benchmark::State& state) {
     const int count = int(state.range(0));
     ListOnScreen screen(count, true);
@@ -251,6 +266,66 @@ void BM_StageListFirstFrame(benchmark::State& state) {
     state.counters["rows"] = double(count);
     state.counters["median_ms"] = median(frames);
     state.counters["leave_ms"] = median(leaves);
+}
+
+/// The stage-select screen entered from the title and left for it again, as the game does it
+/// (pushed over the title, popped), with one stage written while the title shows. enter_ms:
+/// the screen made (header, both lists) and the frame that switches to it and draws it;
+/// leave_ms: the frame in which the title takes its place again and the screen goes. Medians;
+/// the first entry, which builds every row, is first_enter_ms. rows_built: the stage list's
+/// rows that the last entry built (rows are named before leaving; a row without the name is
+/// new). kept_heap_mib: the heap that letting go of the kept rows frees, the title showing.
+void BM_StageSelectFromTitle(benchmark::State& state) {
+    const int count = int(state.range(0));
+    ScaleGame scale(count, true);
+    bench::markCleared(count / 2, kSections);
+    const std::unique_ptr<engine::Renderer> renderer = headlessFrame(true);
+    engine::Director* director = engine::Director::getInstance();
+    director->runWithScene(engine::Scene::create()); // the title
+    director->mainLoop(1.0f / 60);
+    StageSelectLayer* list = nullptr;
+    auto enter = [&] {
+        const double t0 = nowMs();
+        engine::Scene* scene = StageSelect::createScene();
+        director->pushScene(scene);
+        director->mainLoop(1.0f / 60);
+        const double ms = nowMs() - t0;
+        auto* screen = dynamic_cast<StageSelect*>(scene->getChildByName("main_layer"));
+        list = screen ? screen->stageLayer : nullptr;
+        return ms;
+    };
+    auto leave = [&] {
+        for (engine::Sprite* cell : list->cells)
+            cell->setName("seen");
+        list = nullptr;
+        const double t0 = nowMs();
+        director->popScene();
+        director->mainLoop(1.0f / 60);
+        return nowMs() - t0;
+    };
+    const double firstEnter = enter();
+    if (!list || list->cells.size() != std::size_t(count))
+        return state.SkipWithError("the stage list did not show");
+    leave();
+    std::vector<double> enters, leaves;
+    int stage = 1, built = 0;
+    for (auto _ : state) {
+        // A stage written while the title shows: its row is built again on entry.
+        StageManager::setSectionStatus(stage, 1, StageManager::StageStatus::Open);
+        stage = stage % count + 1;
+        enters.push_back(enter());
+        built = int(std::count_if(list->cells.begin(), list->cells.end(),
+                                  [](engine::Sprite* cell) { return cell->getName() != "seen"; }));
+        leaves.push_back(leave());
+    }
+    const double held = heapBytes();
+    StageSelectLayer::releaseKeptRows();
+    state.counters["rows"] = double(count);
+    state.counters["first_enter_ms"] = firstEnter;
+    state.counters["enter_ms"] = median(enters);
+    state.counters["leave_ms"] = median(leaves);
+    state.counters["rows_built"] = double(built);
+    state.counters["kept_heap_mib"] = (held - heapBytes()) / (1 << 20);
 }
 
 void BM_StageListStill(benchmark::State& state) {
@@ -292,6 +367,12 @@ BENCHMARK(BM_StageListFrame)
     ->Arg(10000)
     ->Iterations(300);
 BENCHMARK(BM_StageListFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(9);
+BENCHMARK(BM_StageSelectFromTitle)
     ->Unit(benchmark::kMillisecond)
     ->Arg(100)
     ->Arg(1000)

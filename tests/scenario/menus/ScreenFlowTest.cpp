@@ -16,6 +16,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Button.h"
 #include "engine/render/Sprite.h"
 
 namespace test {
@@ -127,11 +128,16 @@ TEST_F(ScreenFlowTest, ThePoppedScreenIsCleanedUpAndReleased) {
         stageSelect()->stageLayer->cells.at(1)->getChildren().back()));
     ASSERT_TRUE(stamp);
     ASSERT_TRUE(stamp->isRunningAnyAction());
+    engine::RefPtr<engine::Button> back(stageSelect()->backButton);
+    ASSERT_TRUE(back);
     ASSERT_TRUE(press("image/stage/btn_back_off.png"));
     settle();
     ASSERT_NE(screenLayer<Top>(), nullptr);
     EXPECT_FALSE(stamp->isRunningAnyAction()) << "the popped screen's actions were stopped";
-    EXPECT_EQ(stamp->getParent(), nullptr) << "the popped screen was released";
+    EXPECT_EQ(back->getParent(), nullptr) << "the popped screen was released";
+    // The stage list's rows are kept for the next entry, out of every scene.
+    EXPECT_EQ(stamp->getScene(), nullptr);
+    EXPECT_FALSE(stamp->isRunning());
 }
 
 TEST_F(ScreenFlowTest, PopFadesThroughBlackForItsDuration) {

@@ -158,22 +158,14 @@ TEST_F(SelectListTest, AStillListDrawsNoFrameOnceTheStampsInViewArePressed) {
     EXPECT_GT(director->getDrawnFrames(), before);
 }
 
+// The same on every entry: the first, and again after going back to the title, when the rows
+// (and their stamps, last seen pressed) are those kept from the first.
 TEST_F(SelectListTest, StampsArePressedOneAfterAnotherAndKeepTheirLastFrame) {
     storeCatalogue(catalogue({1, 1, 1, 1}));
     launchToTop();
     for (int s = 1; s <= 3; ++s)
         setStage(s, 1, Status::Clear);
     StageManager::setSectionStatus(4, 1, Status::Open);
-    ASSERT_TRUE(press("image/top/btn_start.png"));
-    // The list is rebuilt when the screen starts to show: time counts from that frame.
-    ASSERT_TRUE(stepUntil([this] { return stageSelect() != nullptr; }, 5));
-    const auto cells = stages()->cells;
-    ASSERT_EQ(cells.size(), 4u);
-    std::vector<engine::Sprite*> stamps;
-    for (int i = 0; i < 3; ++i)
-        stamps.push_back(mark(cells[i]));
-    EXPECT_EQ(mark(cells[3])->getImagePath(), kOpenLock);
-
     // Stamp i shows sumi_00 for 0.2 s × i of delay plus five frames of 0.1 s, then sumi_01
     // to sumi_04 for 0.1 s each. Sample 0.05 s into each tenth.
     auto expected = [](int i, float t) {
@@ -181,18 +173,35 @@ TEST_F(SelectListTest, StampsArePressedOneAfterAnotherAndKeepTheirLastFrame) {
         if (t < 0.2f * i || frame < 5) return std::string(kStamp0);
         return "image/stage/sumi_0" + std::to_string(std::min(frame - 4, 4)) + ".png";
     };
-    float t = 0;
-    step(3); // 0.05 s
-    t = 3.0f / 60;
-    for (int tenth = 0; tenth < 16; ++tenth) {
+    for (const char* entry : {"first entry", "entry from the title again"}) {
+        SCOPED_TRACE(entry);
+        ASSERT_TRUE(press("image/top/btn_start.png"));
+        // The list is rebuilt when the screen starts to show: time counts from that frame.
+        ASSERT_TRUE(stepUntil([this] { return stageSelect() != nullptr; }, 5));
+        const auto cells = stages()->cells;
+        ASSERT_EQ(cells.size(), 4u);
+        std::vector<engine::Sprite*> stamps;
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(stamps[i]->getImagePath(), expected(i, t)) << "stamp " << i << " at " << t;
-        step(6);
-        t += 0.1f;
+            stamps.push_back(mark(cells[i]));
+        EXPECT_EQ(mark(cells[3])->getImagePath(), kOpenLock);
+
+        float t = 0;
+        step(3); // 0.05 s
+        t = 3.0f / 60;
+        for (int tenth = 0; tenth < 16; ++tenth) {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(stamps[i]->getImagePath(), expected(i, t))
+                    << "stamp " << i << " at " << t;
+            step(6);
+            t += 0.1f;
+        }
+        stepSeconds(2);
+        for (auto* stamp : stamps)
+            EXPECT_EQ(stamp->getImagePath(), "image/stage/sumi_04.png");
+        ASSERT_TRUE(press("image/stage/btn_back_off.png"));
+        settle();
+        ASSERT_EQ(stageSelect(), nullptr) << "the title did not come back";
     }
-    stepSeconds(2);
-    for (auto* stamp : stamps)
-        EXPECT_EQ(stamp->getImagePath(), "image/stage/sumi_04.png");
 }
 
 TEST_F(SelectListTest, TapsOnClosedRowsAndDuringTheSlideDoNothing) {
@@ -340,6 +349,66 @@ TEST_F(SelectListTest, ARebuiltListShowsItsTopRows) {
     stages()->resetScroll();
     step();
     EXPECT_NEAR(rowCentre(stages()->cells, 0).y, top, 0.5f);
+}
+
+// Entering from the title again builds only the rows of the stages written since the list was
+// last shown (every row carries a name given before leaving: a row without it was built), and
+// shows the top; a list made for another catalogue builds every row.
+TEST_F(SelectListTest, EnteringFromTheTitleAgainBuildsOnlyTheRowsWrittenSince) {
+    constexpr std::size_t kStages = 20;
+    storeCatalogue(catalogue(std::vector<int>(kStages, 1)));
+    launchToTop();
+    setStage(1, 1, Status::Clear);
+    auto leaveMarked = [this] {
+        for (engine::Sprite* cell : stages()->cells)
+            cell->setName("seen");
+        ASSERT_TRUE(press("image/stage/btn_back_off.png"));
+        settle();
+        ASSERT_EQ(stageSelect(), nullptr) << "the title did not come back";
+    };
+    auto built = [this] {
+        std::vector<std::size_t> rows;
+        for (std::size_t i = 0; i < stages()->cells.size(); ++i)
+            if (stages()->cells[i]->getName() != "seen") rows.push_back(i);
+        return rows;
+    };
+    openStageSelect();
+    const float top = rowCentre(stages()->cells, 0).y;
+    drag({320, 300}, {320, 700}, 10); // scroll the list up
+    stepSeconds(2);
+    ASSERT_GT(rowCentre(stages()->cells, 0).y, top + 100) << "the list did not scroll";
+    leaveMarked();
+
+    setStage(6, 1, Status::Clear);
+    StageManager::setSectionStatus(7, 1, Status::Open);
+    openStageSelect();
+    ASSERT_EQ(stages()->cells.size(), kStages);
+    EXPECT_EQ(built(), (std::vector<std::size_t>{5, 6}));
+    EXPECT_TRUE(isStamp(mark(stages()->cells[5])));
+    EXPECT_EQ(mark(stages()->cells[6])->getImagePath(), kOpenLock);
+    EXPECT_EQ(mark(stages()->cells[7])->getImagePath(), kClosedLock);
+    EXPECT_NEAR(rowCentre(stages()->cells, 0).y, top, 0.5f) << "the list shows its top";
+    tap(rowCentre(stages()->cells, 0)); // the kept rows answer taps
+    stepSeconds(0.6f);
+    EXPECT_TRUE(choseStage());
+    ASSERT_TRUE(press("image/stage/btn_back_off.png")); // the question list slides back
+    stepSeconds(0.6f);
+    leaveMarked();
+
+    openStageSelect();
+    EXPECT_TRUE(built().empty()) << "nothing was written since";
+    leaveMarked();
+
+    // The same number of stages, another catalogue: the first stage renamed.
+    auto& catalogueNow = Singleton<StageManager>::getInstance()->stages;
+    std::vector<StageManager::StageData> renamed = catalogueNow;
+    renamed[0].stageName = "改名";
+    catalogueNow = std::move(renamed);
+    openStageSelect();
+    EXPECT_EQ(built().size(), kStages);
+    const auto titles = labels(stages()->cells[0]);
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[1]->getString(), "改名");
 }
 
 TEST_F(SelectListTest, AnEmptyCatalogueGivesAListWithoutRows) {
