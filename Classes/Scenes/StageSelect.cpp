@@ -24,6 +24,7 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 using engine::Size;
@@ -65,12 +66,68 @@ std::vector<std::string> StageSelect::imageNames() {
     return names;
 }
 
+namespace {
+
+/// The cleared questions of the catalogue as last counted, kept while the game's director runs
+/// (as the stage list's rows are): after the first count of a catalogue, entering the screen
+/// counts again only the stages whose questions were written since.
+struct KeptCount {
+    const StageManager::StageData* countedFor = nullptr;
+    std::size_t stages = 0;
+    std::uint64_t serial = 0;
+    std::vector<int> cleared; ///< of each stage, in catalogue order
+    int total = 0;
+};
+KeptCount kept;
+
+int clearedIn(const StageManager::StageData& stage) {
+    int count = 0;
+    for (const StageManager::SectionData& section : stage.sections)
+        if (StageManager::getSectionStatus(stage.stageId, section.sectionId) ==
+            StageManager::StageStatus::Clear)
+            ++count;
+    return count;
+}
+
+int clearedQuestions() {
+    StageManager* stages = Singleton<StageManager>::getInstance();
+    // Kept only under the game's director, whose end lets it go.
+    if (!CustomDirector::getInstance())
+        return stages->getStageCount(StageManager::StageStatus::Clear);
+    const std::vector<StageManager::StageData>& all = stages->stages;
+    if (kept.countedFor != all.data() || kept.stages != all.size()) {
+        kept = KeptCount{all.data(), all.size(), StageManager::getProgressSerial(), {}, 0};
+        kept.cleared.reserve(all.size());
+        for (const StageManager::StageData& stage : all) {
+            kept.cleared.push_back(clearedIn(stage));
+            kept.total += kept.cleared.back();
+        }
+        return kept.total;
+    }
+    std::vector<int> written = StageManager::stagesWrittenSince(kept.serial);
+    kept.serial = StageManager::getProgressSerial();
+    if (written.empty()) return kept.total;
+    std::sort(written.begin(), written.end());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!std::binary_search(written.begin(), written.end(), all[i].stageId)) continue;
+        const int now = clearedIn(all[i]);
+        kept.total += now - kept.cleared[i];
+        kept.cleared[i] = now;
+    }
+    return kept.total;
+}
+
+} // namespace
+
+void StageSelect::releaseKept() {
+    StageSelectLayer::releaseKeptRows();
+    kept = KeptCount();
+}
+
 std::string StageSelect::clearedCountText() {
     StageManager* stages = Singleton<StageManager>::getInstance();
     char text[32];
-    std::snprintf(text, sizeof text, "%d/%d",
-                  stages->getStageCount(StageManager::StageStatus::Clear),
-                  stages->getAllStageCount());
+    std::snprintf(text, sizeof text, "%d/%d", clearedQuestions(), stages->getAllStageCount());
     return text;
 }
 

@@ -39,6 +39,10 @@ public:
     /// list shows again.
     void onExit() override;
 
+    /// Lets go of what the screen keeps for its next showing: the stage list's rows and the
+    /// cleared count (the game's director calls it as it ends).
+    static void releaseKept();
+
     /// Shows the question list of stage `stageId`.
     void moveView(int stageId);
     /// Shows the stage list.

@@ -6,7 +6,7 @@
 // they were made from, and the next list made for the same catalogue takes them over, so that
 // entering the screen from the title builds only the rows whose stage was written since, as
 // coming back from a stage does. They are kept while the game's director runs, and let go when
-// a list is built for another catalogue or the director ends (releaseKeptRows).
+// a list is built for another catalogue or the director ends (StageSelect::releaseKept).
 #pragma once
 
 #include "Scenes/SelectList.h"
@@ -37,7 +37,7 @@ public:
     /// Run with the stage id of the chosen row; set by the screen. The list plays no sound.
     std::function<void(int stageId)> onSelect;
 
-    /// Lets go of the rows kept for the next list (the game's director calls it as it ends).
+    /// Lets go of the rows kept for the next list.
     static void releaseKeptRows();
 
     engine::ScrollView* scrollView = nullptr;

@@ -1,7 +1,7 @@
 #include "CustomDirector.h"
 
 #include "Data/GameManager.h"
-#include "Scenes/StageSelectLayer.h"
+#include "Scenes/StageSelect.h"
 
 #include <new>
 
@@ -19,7 +19,7 @@ CustomDirector* CustomDirector::install() {
 
 CustomDirector::~CustomDirector() {
     Singleton<GameManager>::getInstance()->releaseNativeAds();
-    StageSelectLayer::releaseKeptRows();
+    StageSelect::releaseKept();
 }
 
 CustomDirector* CustomDirector::ensureInstalled() {

@@ -28,8 +28,8 @@ public:
     template <class TransitionT = engine::FadeTransition>
     void popSceneWithTransition(float duration);
 
-    /// The end of the engine's run: the game's run-long objects (the cached ad nodes, the
-    /// stage list's kept rows) go first, while every engine service still works.
+    /// The end of the engine's run: the game's run-long objects (the cached ad nodes, what the
+    /// stage select keeps) go first, while every engine service still works.
     ~CustomDirector() override;
 
 protected:

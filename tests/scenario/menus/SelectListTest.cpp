@@ -388,6 +388,7 @@ TEST_F(SelectListTest, EnteringFromTheTitleAgainBuildsOnlyTheRowsWrittenSince) {
     EXPECT_EQ(mark(stages()->cells[6])->getImagePath(), kOpenLock);
     EXPECT_EQ(mark(stages()->cells[7])->getImagePath(), kClosedLock);
     EXPECT_NEAR(rowCentre(stages()->cells, 0).y, top, 0.5f) << "the list shows its top";
+    EXPECT_EQ(stageSelect()->countLabel->getString(), "2/20") << "the kept count follows";
     tap(rowCentre(stages()->cells, 0)); // the kept rows answer taps
     stepSeconds(0.6f);
     EXPECT_TRUE(choseStage());
