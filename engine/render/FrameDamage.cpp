@@ -131,18 +131,23 @@ void fillBlack(SDL_Renderer* sdl, const SDL_Rect* rect) {
 
 } // namespace
 
-void FrameDamage::drawWhole(SDL_Renderer* sdl, int width, int height, bool software) {
-    const SDL_Rect frame{0, 0, width, height};
-    // What lies under the last opaque quad over the whole frame cannot be seen (the clear
-    // neither: most screens start with an opaque background).
+std::size_t FrameDamage::afterLastCover(const SDL_Rect& area) const {
     std::size_t from = queue_.size();
     while (from > 0) {
         const Quad& q = queue_[from - 1];
         if (q.texture && q.blend == SDL_BLENDMODE_NONE &&
-            sdlquad::contains(sdlquad::cover(q.v, q.clip), frame))
+            sdlquad::contains(sdlquad::cover(q.v, q.clip), area))
             break;
         --from;
     }
+    return from;
+}
+
+void FrameDamage::drawWhole(SDL_Renderer* sdl, int width, int height, bool software) {
+    const SDL_Rect frame{0, 0, width, height};
+    // What lies under the last opaque quad over the whole frame cannot be seen (the clear
+    // neither: most screens start with an opaque background).
+    std::size_t from = afterLastCover(frame);
     if (from == 0) {
         setClip(sdl, frame);
         fillBlack(sdl, nullptr);
@@ -158,14 +163,7 @@ void FrameDamage::drawWhole(SDL_Renderer* sdl, int width, int height, bool softw
 }
 
 void FrameDamage::drawRect(SDL_Renderer* sdl, const SDL_Rect& rect, bool software) {
-    std::size_t from = queue_.size();
-    while (from > 0) {
-        const Quad& q = queue_[from - 1];
-        if (q.texture && q.blend == SDL_BLENDMODE_NONE &&
-            sdlquad::contains(sdlquad::cover(q.v, q.clip), rect))
-            break;
-        --from;
-    }
+    std::size_t from = afterLastCover(rect);
     if (from == 0) {
         // The rectangle starts black, as a cleared frame does.
         setClip(sdl, rect);

@@ -69,6 +69,9 @@ private:
     void addDamage(SDL_Rect r);
     /// Grows each rectangle to hold every scaled copy that reaches it, merging as they meet.
     void growAroundScaledCopies();
+    /// One past the last queued opaque quad that covers `area` (what lies under it cannot be
+    /// seen), or 0 when none does.
+    std::size_t afterLastCover(const SDL_Rect& area) const;
     void drawWhole(SDL_Renderer* sdl, int width, int height, bool software);
     void drawRect(SDL_Renderer* sdl, const SDL_Rect& rect, bool software);
     void setClip(SDL_Renderer* sdl, const SDL_Rect& clip);
