@@ -112,12 +112,15 @@ Play* Play::sharedPlay() {
 
 Play::~Play() {
     if (s_sharedPlay == this) s_sharedPlay = nullptr;
-    // Popups that never opened (a run without a miss) leave their decoded pixels behind.
+    // Nothing of this screen shows on the list: its images and its popups' go, decoded ahead
+    // or loaded (the list decodes those of the next stage ahead), unless another play screen
+    // shows them already.
     engine::TextureCache& textures = engine::TextureCache::getInstance();
-    textures.dropPreloads(imageNames(stageData.illust));
-    textures.dropPreloads(popupImageNames());
-    textures.dropPreloads(RetryLayer::titleImageNames());
     forgetStageImages(stageData);
+    if (s_sharedPlay) return;
+    textures.unload(imageNames(""));
+    textures.unload(popupImageNames());
+    textures.unload(RetryLayer::titleImageNames());
 }
 
 bool Play::init(int stage, int section) {
@@ -225,7 +228,13 @@ void Play::openQuestion(int showTitle) {
     textures.dropPreloads(popupImageNames());
     QuestionLayer* card = QuestionLayer::create(showTitle, stageData, currentSectionData());
     if (card)
-        card->onClose = [] { engine::TextureCache::getInstance().preload(popupImageNames()); };
+        card->onClose = [] {
+            // The popups closed since the last card go, and those that can open next are
+            // decoded again.
+            engine::TextureCache& cache = engine::TextureCache::getInstance();
+            cache.unloadUnused(popupImageNames());
+            cache.preload(popupImageNames());
+        };
     placeAtCentre(this, card);
 }
 
@@ -344,21 +353,27 @@ void Play::openClear() {
     openFollowingQuestion();
     NativeManager::sendScreen(
         play_text::screenName(play_text::kClearScreen, stage, currentSection));
-    showResult(ClearLayer::create(), [this] { openNext(); });
     // Only the explanation can follow the clear overlay, and a new question's card the
-    // explanation: the other popups' pixels go until that card closes.
-    const std::vector<std::string> next = NextLayer::imageNames();
-    std::vector<std::string> others = popupImageNames();
-    std::erase_if(others, [&next](const std::string& name) {
-        return std::find(next.begin(), next.end(), name) != next.end();
-    });
-    engine::TextureCache::getInstance().dropPreloads(others);
+    // explanation: the other popups' pixels go until that card closes. They go before the
+    // overlay takes its own, so that the two are never held at once.
+    dropPopupsBut({ClearLayer::imageNames(), NextLayer::imageNames()});
+    showResult(ClearLayer::create(), [this] { openNext(); });
     // A few frames on, when the overlay's own first frames are drawn.
     scheduleOnce(
         [this, opened = nextOpenings_] {
             if (nextOpenings_ == opened) prepareNext(); // not when the overlay was closed already
         },
         kPrepareNextDelay);
+}
+
+void Play::dropPopupsBut(std::initializer_list<std::vector<std::string>> kept) {
+    std::vector<std::string> others = popupImageNames();
+    std::erase_if(others, [&kept](const std::string& name) {
+        return std::any_of(kept.begin(), kept.end(), [&name](const std::vector<std::string>& k) {
+            return std::find(k.begin(), k.end(), name) != k.end();
+        });
+    });
+    engine::TextureCache::getInstance().dropPreloads(others);
 }
 
 void Play::prepareNext() {
@@ -375,6 +390,9 @@ void Play::openMiss() {
     // overlay shows.
     retryTitle = RetryLayer::pickTitle();
     engine::TextureCache::getInstance().preload({RetryLayer::titleImageName(retryTitle)});
+    // Only the retry popup can follow, then the card or the explanation (the answer seen):
+    // the other popups' pixels go until the card closes, before the overlay takes its own.
+    dropPopupsBut({MissLayer::imageNames(), RetryLayer::imageNames(), NextLayer::imageNames()});
     showResult(MissLayer::create(), [this] { openRetry(); });
 }
 
@@ -419,6 +437,12 @@ void Play::leave() {
     // The fade keeps this screen running for 0.5 s: a delayed overlay would come up during it
     // and leave its advertisement over the list.
     stopActionByTag(kTrapAdStepTag);
+    // No popup or card opens while the screen fades out: the pixels of those not shown now,
+    // decoded ahead or loaded, go before the list decodes its own.
+    engine::TextureCache& textures = engine::TextureCache::getInstance();
+    textures.unloadUnused(popupImageNames());
+    textures.unloadUnused(RetryLayer::titleImageNames());
+    textures.unloadUnused(QuestionLayer::imageNames());
     if (CustomDirector* director = CustomDirector::getInstance())
         director->popSceneWithTransition(0.5f);
 }

@@ -12,8 +12,10 @@
 #include "engine/core/Ref.h"
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Button;
@@ -127,6 +129,9 @@ private:
     /// so that closing the overlay only places it (its fonts opened, its text laid out, its
     /// images found); dropped when the question changes.
     void prepareNext();
+    /// Forgets the decoded pixels of every popup image none of `kept` shows: popups that
+    /// cannot open next.
+    static void dropPopupsBut(std::initializer_list<std::vector<std::string>> kept);
     engine::RefPtr<NextLayer> nextAhead_;
     int nextAheadStage_ = 0, nextAheadSection_ = 0;
     int nextOpenings_ = 0; ///< explanation popups opened on this screen

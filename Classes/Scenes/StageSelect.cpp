@@ -228,9 +228,10 @@ bool StageSelect::init() {
 
 void StageSelect::onEnter() {
     Layer::onEnter();
-    // The title can come next again: its images, let go of while a stage was played, are
-    // decoded ahead (nothing is queued when they are loaded).
-    engine::TextureCache::getInstance().preload(Top::imageNames());
+    // Back from a stage, the list's images, let go of while it was played, are decoded ahead
+    // while the play screen fades out, the first half of the transition; its texts are
+    // rendered again when first drawn (nothing is queued for images that are loaded).
+    engine::TextureCache::getInstance().preload(imageNames());
     if (stageLayer) stageLayer->resetScroll();
     if (countLabel) {
         countLabel->setString(clearedCountText());
@@ -239,14 +240,40 @@ void StageSelect::onEnter() {
     backView();
 }
 
+void StageSelect::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    // The title can come next once the list shows (the back button): its images, let go of
+    // while a stage was played, are decoded ahead, after the list's own.
+    engine::TextureCache::getInstance().preload(Top::imageNames());
+}
+
+namespace {
+
+/// Lets go of the pixels of every text under `node` (`skip` and what is under it aside): drawn
+/// again, a text is rendered again.
+void unloadTexts(engine::Node* node, const engine::Node* skip) {
+    if (!node || node == skip) return;
+    if (auto* label = dynamic_cast<engine::Label*>(node))
+        if (engine::Texture* texture = label->getTexture()) texture->unload();
+    for (engine::Node* child : node->getChildren())
+        unloadTexts(child, skip);
+}
+
+} // namespace
+
 void StageSelect::onExit() {
     Layer::onExit();
-    // Covered by the play screen (the list stays on the scene stack), the list cannot lead
-    // back to the title until it shows again: the title's images go until then.
+    // Covered by the play screen (the list stays on the scene stack), neither the list nor the
+    // title can show until the play screen is left: the images and texts of both go until
+    // then. The native advertisement is the kit's, shown on other screens too: it keeps its.
     const std::vector<engine::Scene*>& stack = engine::Director::getInstance()->getSceneStack();
     const bool covered = std::find(stack.begin(), stack.end(), getParent()) != stack.end() &&
                          stack.back() != getParent();
-    if (covered) engine::TextureCache::getInstance().unload(Top::imageNames());
+    if (!covered) return;
+    engine::TextureCache& textures = engine::TextureCache::getInstance();
+    textures.unload(Top::imageNames());
+    textures.unload(imageNames());
+    unloadTexts(this, nativeAd);
 }
 
 void StageSelect::moveView(int stageId) {

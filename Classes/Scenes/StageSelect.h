@@ -35,8 +35,11 @@ public:
     /// Runs each time the screen starts to show (after the push from the title and after every
     /// pop from play): rebuilds the stage list and the count and shows the stage list view.
     void onEnter() override;
-    /// Covered by the play screen, lets go of the title's images (Top::imageNames) until the
-    /// list shows again.
+    /// Decodes the title's images ahead, let go of while a stage was played.
+    void onEnterTransitionDidFinish() override;
+    /// Covered by the play screen, lets go of the title's images (Top::imageNames) and of this
+    /// screen's images and texts until the list shows again; its images are decoded ahead
+    /// again by onEnter, while the play screen fades out.
     void onExit() override;
 
     /// Lets go of what the screen keeps for its next showing: the stage list's rows and the

@@ -46,6 +46,8 @@ public:
     /// The lines after breaking (for tests and measuring).
     const std::vector<std::string>& getLines();
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;
+    /// The texture of the text as last rendered (null before the first draw or when empty).
+    Texture* getTexture() const { return texture_; }
 
     /// A label lays out and draws at most this many bytes of its text (5,461 Japanese
     /// characters, far more than any screen holds), cut before a character that would not fit

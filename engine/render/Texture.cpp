@@ -260,10 +260,23 @@ void TextureCache::preload(const std::vector<std::string>& names) {
 void TextureCache::unload(const std::vector<std::string>& names) {
     Files& files = Files::getInstance();
     for (const std::string& name : names) {
-        const auto loaded = textures_.find(files.fullPathForFilename(name));
-        if (loaded == textures_.end()) continue;
-        decoder_->drop(loaded->first);
-        loaded->second->unload();
+        const std::string fullPath = files.fullPathForFilename(name);
+        if (fullPath.empty()) continue;
+        decoder_->drop(fullPath); // decoded ahead and never shown, too
+        const auto loaded = textures_.find(fullPath);
+        if (loaded != textures_.end()) loaded->second->unload();
+    }
+}
+
+void TextureCache::unloadUnused(const std::vector<std::string>& names) {
+    Files& files = Files::getInstance();
+    for (const std::string& name : names) {
+        const std::string fullPath = files.fullPathForFilename(name);
+        if (fullPath.empty()) continue;
+        decoder_->drop(fullPath);
+        const auto loaded = textures_.find(fullPath);
+        if (loaded != textures_.end() && loaded->second->getReferenceCount() == 1)
+            loaded->second->unload();
     }
 }
 

@@ -124,8 +124,12 @@ public:
     /// Lets go of the pixels and uploads of these loaded images (Texture::unload), for a screen
     /// that stays in memory but cannot come next (one covered by two others). Their textures
     /// stay in the cache; drawn again, they take their pixels from a preload of the same names
-    /// (preload() queues unloaded images again) or else decode them there and then.
+    /// (preload() queues unloaded images again) or else decode them there and then. Their
+    /// preloads not taken go too.
     void unload(const std::vector<std::string>& names);
+    /// The same for those of these images that nothing but the cache holds (no node shows
+    /// them), and their preloads not taken: for popups closed, whose images may be shown again.
+    void unloadUnused(const std::vector<std::string>& names);
 
     TextureCache();
     ~TextureCache();
