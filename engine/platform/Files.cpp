@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,8 +102,12 @@ std::optional<std::string> Files::getContents(const std::string& name, std::size
         Log::print("Files: cannot read %s", path.c_str());
         return std::nullopt;
     }
-    // Read in pieces rather than trusting the size on disk: the file may change under us.
+    // Read in pieces rather than trusting the size on disk: the file may change under us. The
+    // size on disk only sets the room asked for at once, so that a file read whole is held in
+    // a block of its size (grown by appending it would be up to twice as large).
     std::string contents;
+    const Sint64 onDisk = SDL_RWsize(file);
+    if (onDisk > 0 && std::uint64_t(onDisk) <= maxBytes) contents.reserve(std::size_t(onDisk));
     char buffer[64 * 1024];
     bool tooLarge = false;
     std::size_t got = 0;

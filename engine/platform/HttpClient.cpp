@@ -43,10 +43,7 @@ HttpClient& HttpClient::getInstance() {
     return client;
 }
 
-HttpClient::HttpClient() : impl_(new Impl) {
-    // Before any worker thread exists: libcurl's global set-up is not thread-safe.
-    if (!http::initialiseOnce()) Log::line("HttpClient: libcurl could not be initialised");
-}
+HttpClient::HttpClient() : impl_(new Impl) {}
 
 HttpClient::~HttpClient() {
     impl_->cancel = true; // transfers still running end at their next progress check
@@ -63,6 +60,14 @@ void HttpClient::setOptions(const HttpOptions& options) {
 }
 
 void HttpClient::get(const std::string& url, std::function<void(const HttpResponse&)> handler) {
+    // libcurl's global set-up (and the TLS library's under it) runs at the first request, so
+    // that a run that asks for nothing never pays for it; here, on the main thread, before
+    // any worker thread exists, since it is not thread-safe.
+    [[maybe_unused]] static const bool ready = [] {
+        const bool ok = http::initialiseOnce();
+        if (!ok) Log::line("HttpClient: libcurl could not be initialised");
+        return ok;
+    }();
     // Taken here, on the main thread; the worker only queues the handler on it.
     Scheduler* scheduler = &Director::getInstance()->getScheduler();
     const HttpOptions options = options_;
