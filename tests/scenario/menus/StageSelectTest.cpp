@@ -20,6 +20,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace test {
 namespace {
 
@@ -304,6 +307,61 @@ TEST_F(StageSelectTest, TheTitlesImagesGoWhileAStageIsPlayedAndComeBackAhead) {
     EXPECT_EQ(unloaded(shown), 0u);
     EXPECT_EQ(textures.getDecodeCounts().onDemand, before.onDemand);
     EXPECT_GE(textures.getDecodeCounts().ahead, before.ahead + shown.size());
+}
+
+// While a stage is played the list under it holds neither the pixels of its images nor those
+// of its texts. Left, the play screen fades out for the first half of the transition while the
+// list's images are decoded ahead, so that the list decodes nothing when it shows; its texts
+// are rendered again.
+TEST_F(StageSelectTest, TheListsImagesAndTextsGoWhileAStageIsPlayedAndComeBackAhead) {
+    const auto shipped = engine::Files::getInstance().getContents("data/Stage.json");
+    ASSERT_TRUE(shipped);
+    storeCatalogue(*shipped);
+    launchToStageSelect();
+    engine::TextureCache& textures = engine::TextureCache::getInstance();
+    textures.finishPreloading();
+    std::vector<engine::Texture*> images, texts; // shown on the list, so uploaded
+    for (const std::string& name : StageSelect::imageNames())
+        if (engine::Texture* texture = textures.get(name); texture && texture->getSdlTexture())
+            images.push_back(texture);
+    std::function<void(engine::Node*)> collect = [&](engine::Node* node) {
+        if (node == stageSelect()->nativeAd) return;
+        if (auto* label = dynamic_cast<engine::Label*>(node); label && label->getTexture())
+            texts.push_back(label->getTexture());
+        for (engine::Node* child : node->getChildren())
+            collect(child);
+    };
+    collect(stageSelect());
+    ASSERT_FALSE(images.empty());
+    ASSERT_GE(texts.size(), 10u) << "the rows' names and numbers";
+    for (engine::Texture* texture : texts)
+        texture->retain(); // rows made again would let go of theirs
+    const auto unloaded = [](const std::vector<engine::Texture*>& all) {
+        return std::size_t(std::count_if(all.begin(), all.end(),
+                                         [](engine::Texture* t) { return t->isUnloaded(); }));
+    };
+    chooseStage(0);
+    tap(rowCentre(stageSelect()->sectionLayer->cells, 0));
+    settle();
+    stepSeconds(1);
+    ASSERT_NE(Play::sharedPlay(), nullptr);
+    EXPECT_EQ(unloaded(images), images.size());
+    EXPECT_EQ(unloaded(texts), texts.size());
+
+    CustomDirector::getInstance()->popSceneWithTransition(0.5f); // as the back button does
+    step();
+    EXPECT_GE(textures.pendingPreloads(), images.size()) << "queued as the fade starts";
+    textures.finishPreloading(); // the worker's time: the fade's first half
+    const auto before = textures.getDecodeCounts();
+    settle();
+    stepSeconds(1);
+    ASSERT_NE(stageSelect(), nullptr);
+    EXPECT_EQ(unloaded(images), 0u);
+    EXPECT_EQ(unloaded(texts), 0u);
+    EXPECT_EQ(textures.getDecodeCounts().onDemand, before.onDemand);
+    EXPECT_GE(textures.getDecodeCounts().ahead, before.ahead + images.size());
+    for (engine::Texture* texture : texts)
+        texture->release();
 }
 
 } // namespace

@@ -383,5 +383,34 @@ TEST_F(PlayScreenTest, ItsPopupsDecodeNothingWhenTheStageWasDecodedAhead) {
     EXPECT_EQ(textures.getDecodeCounts().onDemand, before);
 }
 
+// A popup closed holds no pixels once the next card closes (those that can open next are
+// decoded ahead again), and a play screen left leaves none of its images' pixels behind.
+TEST_F(PlayScreenTest, ClosedPopupsAndALeftPlayScreenHoldNoPixels) {
+    launchToTop();
+    engine::TextureCache& textures = engine::TextureCache::getInstance();
+    enterPlay(1, 1);
+    closeQuestionCard();
+    textures.finishPreloading();
+    answerWrongly();
+    ASSERT_EQ(popups<MissLayer>().size(), 1u);
+    engine::Texture* backdrop = textures.get("image/result/miss/miss_bg.png"); // shown
+    ASSERT_NE(backdrop, nullptr);
+    ASSERT_FALSE(backdrop->isUnloaded());
+    press("image/result/miss/btn_close_off.png");
+    press("image/result/miss/btn_again_off.png");
+    closeQuestionCard();
+    EXPECT_TRUE(backdrop->isUnloaded());
+    std::vector<engine::Texture*> screen;
+    for (const std::string& name : Play::imageNames(""))
+        if (engine::Texture* texture = textures.get(name); texture && texture->getSdlTexture())
+            screen.push_back(texture);
+    ASSERT_FALSE(screen.empty());
+    ASSERT_TRUE(press("image/play/btn_back_off.png"));
+    settle();
+    ASSERT_EQ(play(), nullptr);
+    for (engine::Texture* texture : screen)
+        EXPECT_TRUE(texture->isUnloaded()) << texture->getPath();
+}
+
 } // namespace
 } // namespace test
