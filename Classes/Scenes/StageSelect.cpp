@@ -325,6 +325,9 @@ void StageSelect::onStageChosen(int stageId) {
 
 void StageSelect::onSectionChosen(int stageId, int sectionId) {
     Singleton<SoundManager>::getInstance()->playSe(SoundManager::SeType::Tap);
+    // The title (under this screen, not drawn) cannot come before the list shows again: its
+    // pixels, decoded ahead or loaded, go before the play screen takes its own.
+    engine::TextureCache::getInstance().unload(Top::imageNames());
     if (auto* fade = engine::FadeTransition::create(kFade, Play::createScene(stageId, sectionId),
                                                     engine::Color3B::BLACK))
         engine::Director::getInstance()->pushScene(fade);
