@@ -3,9 +3,9 @@
 // worker thread (preload), so that a screen built later only uploads them.
 //
 // A texture's pixels may be fewer than its image's: an image the game always draws scaled down
-// (TextureCache::setDrawnScale) is kept at the size it is drawn at, and an image of one colour
-// as one pixel. Its size (getSize, what a sprite lays out with) stays the image's; only the
-// pixels drawn from (getWidth, getHeight) are fewer.
+// (TextureCache::setDrawnScale) is kept at the size it is drawn at, and a fully transparent
+// image of one value (never drawn) as one pixel. Its size (getSize, what a sprite lays out with)
+// stays the image's; only the pixels drawn from (getWidth, getHeight) are fewer.
 #pragma once
 
 #include "engine/core/Math.h"
