@@ -4,6 +4,7 @@
 #include "Data/StageManager.h"
 #include "Platform/NativeManager.h"
 #include "Platform/SoundManager.h"
+#include "Play/Play.h"
 #include "Scenes/Splash.h"
 #include "Tools/CustomDirector.h"
 
@@ -43,6 +44,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     files.addSearchPath("sound");
     files.addSearchPath("data");
     files.addSearchPath("particle");
+    Play::declareDrawnScales();
 
     // Before any catalogue exists, so the first question is opened by its fixed ids.
     if (GameManager::isFirstBoot()) {

@@ -7,6 +7,7 @@
 #include "engine/render/Button.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 
 using engine::Size;
 
@@ -17,6 +18,7 @@ const char* const kClearMikke = "image/result/clear/clear_mikke.png";
 const char* const kBtnCloseOff = "image/result/clear/btn_close_off.png";
 const char* const kBtnCloseOn = "image/result/clear/btn_close_on.png";
 const char* const kSparkle = "seikai_texture.plist";
+constexpr float kStampScale = 0.6f;
 
 } // namespace
 
@@ -30,6 +32,10 @@ std::vector<std::string> ClearLayer::imageNames() {
     const std::string sparkle = engine::ParticleEffect::imageNameOf(kSparkle);
     if (!sparkle.empty()) names.push_back(sparkle);
     return names;
+}
+
+void ClearLayer::declareDrawnScales() {
+    engine::TextureCache::getInstance().setDrawnScale(kClearMikke, kStampScale);
 }
 
 ClearLayer::~ClearLayer() = default;
@@ -47,7 +53,7 @@ bool ClearLayer::init() {
     place(bg, title, b.width / 2, titleY);
 
     engine::Sprite* stamp = loadSprite(kClearMikke);
-    stamp->setScale(0.6f);
+    stamp->setScale(kStampScale);
     float stampX = b.width / 2 - 25;
     float stampY = titleY - sizeOf(title).height / 2 - 85;
 

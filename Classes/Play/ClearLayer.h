@@ -15,6 +15,9 @@ public:
     static ClearLayer* create();
     /// Every image this popup can show: what the play screen decodes ahead.
     static std::vector<std::string> imageNames();
+    /// Declares the images this popup always draws scaled down, so that they are decoded and
+    /// kept at the size they are shown (engine::TextureCache::setDrawnScale). Once, at launch.
+    static void declareDrawnScales();
 
     ~ClearLayer() override;
     bool init() override;

@@ -6,6 +6,7 @@
 #include "Play/TapButton.h"
 #include "engine/render/Button.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 
 using engine::Size;
 
@@ -15,6 +16,7 @@ const char* const kTitleMiss = "image/result/miss/title_miss.png";
 const char* const kIconMiss = "image/result/miss/icon_miss.png";
 const char* const kBtnCloseOff = "image/result/miss/btn_close_off.png";
 const char* const kBtnCloseOn = "image/result/miss/btn_close_on.png";
+constexpr float kIconScale = 0.45f;
 
 } // namespace
 
@@ -24,6 +26,10 @@ MissLayer* MissLayer::create() {
 
 std::vector<std::string> MissLayer::imageNames() {
     return {popup_image::kMissBackdrop, kTitleMiss, kIconMiss, kBtnCloseOff, kBtnCloseOn};
+}
+
+void MissLayer::declareDrawnScales() {
+    engine::TextureCache::getInstance().setDrawnScale(kIconMiss, kIconScale);
 }
 
 MissLayer::~MissLayer() = default;
@@ -41,7 +47,7 @@ bool MissLayer::init() {
     place(bg, title, b.width / 2, titleY);
 
     engine::Sprite* icon = loadSprite(kIconMiss);
-    icon->setScale(0.45f);
+    icon->setScale(kIconScale);
     float iconY = titleY - sizeOf(title).height / 2 - 75;
     place(bg, icon, b.width / 2 - 25, iconY);
 

@@ -106,6 +106,12 @@ std::vector<std::string> Play::popupImageNames() {
     return names;
 }
 
+void Play::declareDrawnScales() {
+    ClearLayer::declareDrawnScales();
+    MissLayer::declareDrawnScales();
+    RetryLayer::declareDrawnScales();
+}
+
 Play* Play::sharedPlay() {
     return s_sharedPlay;
 }

@@ -43,6 +43,9 @@ public:
     /// card closes. The retry title is decoded when the miss overlay opens, a question's
     /// close-up when the question opens.
     static std::vector<std::string> popupImageNames();
+    /// Declares the images the play screen's popups always draw scaled down (see the popups'
+    /// declareDrawnScales). Once, at launch, before anything is decoded ahead.
+    static void declareDrawnScales();
 
     ~Play() override;
     /// The per-frame step: opens the hint 120 frames after a video advertisement was started

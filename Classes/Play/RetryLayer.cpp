@@ -15,6 +15,7 @@ namespace {
 /// One of three titles, picked at random.
 const char* const kTitleFormat = "image/result/miss/miss_title%d.png";
 constexpr int kTitleCount = 3;
+constexpr float kTitleScale = 0.4f;
 const char* const kBtnAgainOff = "image/result/miss/btn_again_off.png";
 const char* const kBtnAgainOn = "image/result/miss/btn_again_on.png";
 const char* const kBtnListOff = "image/result/miss/btn_list_off.png";
@@ -45,6 +46,11 @@ std::vector<std::string> RetryLayer::titleImageNames() {
     return names;
 }
 
+void RetryLayer::declareDrawnScales() {
+    for (const std::string& name : titleImageNames())
+        engine::TextureCache::getInstance().setDrawnScale(name, kTitleScale);
+}
+
 int RetryLayer::pickTitle() {
     return engine::Random::integer(1, kTitleCount);
 }
@@ -68,7 +74,7 @@ bool RetryLayer::init(int title) {
     // A new title for every popup. The layout uses a quarter of the title's unscaled height.
     titleImage_ = titleImageName(title >= 1 && title <= kTitleCount ? title : pickTitle());
     engine::Sprite* titleSprite = loadSprite(titleImage_);
-    titleSprite->setScale(0.4f);
+    titleSprite->setScale(kTitleScale);
     float titleY = b.height - sizeOf(titleSprite).height / 4 + 15;
     place(bg, titleSprite, b.width / 2, titleY);
 

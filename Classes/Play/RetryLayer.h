@@ -19,6 +19,9 @@ public:
     /// of three large images, is left out: holding all three for the whole play screen would
     /// keep 7.5 MB for the one that shows.
     static std::vector<std::string> imageNames();
+    /// Declares the images this popup always draws scaled down, so that they are decoded and
+    /// kept at the size they are shown (engine::TextureCache::setDrawnScale). Once, at launch.
+    static void declareDrawnScales();
     /// The three titles.
     static std::vector<std::string> titleImageNames();
     /// Draws the title of the next popup at random (1 to 3), so that the miss overlay before

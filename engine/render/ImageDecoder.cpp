@@ -48,13 +48,14 @@ ImageDecoder::~ImageDecoder() {
     if (worker_.joinable()) worker_.join();
 }
 
-void ImageDecoder::enqueue(const std::string& fullPath) {
+void ImageDecoder::enqueue(const std::string& fullPath, float fit) {
     if (!useWorker_) return;
     std::lock_guard<std::mutex> lock(mutex_);
     if (decoding_ == fullPath || results_.count(fullPath) ||
-        std::find(waiting_.begin(), waiting_.end(), fullPath) != waiting_.end())
+        std::find_if(waiting_.begin(), waiting_.end(),
+                     [&](const Job& job) { return job.path == fullPath; }) != waiting_.end())
         return;
-    waiting_.push_back(fullPath);
+    waiting_.push_back(Job{fullPath, fit});
     if (working_) return;
     // A worker that has ended let go of the mutex for good, so it can be joined under it.
     if (worker_.joinable()) worker_.join();
@@ -67,14 +68,17 @@ void ImageDecoder::enqueue(const std::string& fullPath) {
 void ImageDecoder::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!waiting_.empty()) {
-        decoding_ = std::move(waiting_.front());
+        Job job = std::move(waiting_.front());
         waiting_.pop_front();
-        const std::string path = decoding_;
+        decoding_ = job.path;
         lock.unlock();
         Result result;
-        result.pixels = decodeImageFile(path, result.error);
+        result.fit = job.fit;
+        result.kept = keepForDrawing(decodeImageFile(job.path, result.error), job.fit);
+        if (!result.kept.pixels && result.error.empty())
+            result.error = "cannot reduce image " + job.path + ": " + SDL_GetError();
         lock.lock();
-        results_[path] = std::move(result);
+        results_[job.path] = std::move(result);
         decoding_.clear();
         finished_.notify_all();
     }
@@ -84,29 +88,40 @@ void ImageDecoder::work() {
     SDL_TLSCleanup();
 }
 
-ImageDecoder::Outcome ImageDecoder::take(const std::string& fullPath, SDL_Surface*& pixels,
+ImageDecoder::Outcome ImageDecoder::take(const std::string& fullPath, float fit, KeptPixels& kept,
                                          std::string& error) {
-    pixels = nullptr;
+    kept = KeptPixels{};
+    Result result;
+    if (!takeResult(fullPath, result)) return Outcome::NotQueued;
+    if (result.kept.pixels && result.fit != fit) {
+        SDL_FreeSurface(result.kept.pixels);
+        return Outcome::NotQueued;
+    }
+    kept = result.kept;
+    error = std::move(result.error);
+    return kept.pixels ? Outcome::Decoded : Outcome::Failed;
+}
+
+bool ImageDecoder::takeResult(const std::string& fullPath, Result& result) {
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [&] { return decoding_ != fullPath; });
     auto done = results_.find(fullPath);
     if (done == results_.end()) {
         // A job still waiting is dropped: decoding it now beats waiting for the jobs before it.
-        if (auto queued = std::find(waiting_.begin(), waiting_.end(), fullPath);
+        if (auto queued = std::find_if(waiting_.begin(), waiting_.end(),
+                                       [&](const Job& job) { return job.path == fullPath; });
             queued != waiting_.end())
             waiting_.erase(queued);
-        return Outcome::NotQueued;
+        return false;
     }
-    pixels = done->second.pixels;
-    error = std::move(done->second.error);
+    result = std::move(done->second);
     results_.erase(done);
-    return pixels ? Outcome::Decoded : Outcome::Failed;
+    return true;
 }
 
 void ImageDecoder::drop(const std::string& fullPath) {
-    SDL_Surface* pixels = nullptr;
-    std::string ignored;
-    if (take(fullPath, pixels, ignored) == Outcome::Decoded) SDL_FreeSurface(pixels);
+    Result result;
+    if (takeResult(fullPath, result) && result.kept.pixels) SDL_FreeSurface(result.kept.pixels);
 }
 
 std::size_t ImageDecoder::size() const {
@@ -124,7 +139,7 @@ void ImageDecoder::clear() {
     waiting_.clear();
     finished_.wait(lock, [&] { return decoding_.empty(); });
     for (auto& entry : results_)
-        SDL_FreeSurface(entry.second.pixels);
+        SDL_FreeSurface(entry.second.kept.pixels);
     results_.clear();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/render/Label.h"
 
+#include "engine/core/Director.h"
 #include "engine/core/Redraw.h"
 #include "engine/platform/Log.h"
 #include "engine/render/FontCache.h"
@@ -64,11 +65,20 @@ void stamp(SDL_Surface* canvas, SDL_Surface* glyphs, int x, int y) {
     }
 }
 
+/// Where a line `lineWidth` pixels wide starts in a box `boxWidth` wide.
+int lineLeft(TextHAlign align, int boxWidth, int lineWidth) {
+    if (align == TextHAlign::Center) return (boxWidth - lineWidth) / 2;
+    if (align == TextHAlign::Right) return boxWidth - lineWidth;
+    return 0;
+}
+
 /// What decides a label texture's pixels: the lines in their font, each at its row and
 /// aligned across the width. Kept with the texture, which renders it again when it is lost.
 struct TextPicture {
     std::string fontPath;
     int pixelSize = 0;
+    int boxWidth = 0; ///< the width the lines are aligned across
+    int left = 0;     ///< the box's first column in the texture
     int width = 0, height = 0;
     TextHAlign hAlign = TextHAlign::Left;
     std::vector<std::string> lines;
@@ -95,9 +105,7 @@ SDL_Surface* paint(const TextPicture& picture) {
             SDL_FreeSurface(rendered);
             if (!glyphs) continue;
         }
-        int x = 0;
-        if (picture.hAlign == TextHAlign::Center) x = (picture.width - glyphs->w) / 2;
-        if (picture.hAlign == TextHAlign::Right) x = picture.width - glyphs->w;
+        const int x = lineLeft(picture.hAlign, picture.boxWidth, glyphs->w) - picture.left;
         stamp(canvas, glyphs, x, picture.rows[i]);
         SDL_FreeSurface(glyphs);
     }
@@ -198,7 +206,7 @@ void Label::layout() {
     setContentSize(Size(width, height));
 }
 
-void Label::renderTexture() {
+void Label::renderTexture(bool onlyGlyphColumns) {
     textureDirty_ = false;
     if (texture_) texture_->release();
     texture_ = nullptr;
@@ -228,9 +236,28 @@ void Label::renderTexture() {
     const int bandBottom = std::clamp(rowOf(lines_.size() - 1) + TTF_FontHeight(font), bandTop, h);
     textureTop_ = bandTop;
     if (bandBottom == bandTop) return;
+    // Likewise the columns, for a label drawn at its pixel size: there a copy cut to the glyphs
+    // gives the same pixels, while a scaled copy of fewer columns would sample others. A line's
+    // glyphs come rendered exactly as wide as TTF_SizeUTF8 measures them.
+    int left = 0, right = w;
+    if (onlyGlyphColumns) {
+        left = w;
+        right = 0;
+        for (const std::string& line : lines_) {
+            int lineWidth = 0, lineHeight = 0;
+            if (line.empty() || TTF_SizeUTF8(font, line.c_str(), &lineWidth, &lineHeight) != 0)
+                continue;
+            const int x = lineLeft(hAlign_, w, lineWidth);
+            left = std::min(left, std::max(0, x));
+            right = std::max(right, std::min(w, x + lineWidth));
+        }
+        if (right <= left) return;
+    }
+    textureLeft_ = left;
     std::string key = fontPath_ + '\x1f' + std::to_string(pixelSize(fontSize_)) + '\x1f' +
                       std::to_string(w) + 'x' + std::to_string(h) + '\x1f' + std::to_string(skip) +
-                      '\x1f' + char('0' + int(hAlign_)) + char('0' + int(vAlign_)) + '\x1f' + text_;
+                      '\x1f' + char('0' + int(hAlign_)) + char('0' + int(vAlign_)) +
+                      (onlyGlyphColumns ? 'c' : 'w') + '\x1f' + text_;
     TextTextureCache& cache = TextTextureCache::getInstance();
     if (Texture* shared = cache.find(key)) {
         shared->retain();
@@ -241,7 +268,9 @@ void Label::renderTexture() {
     TextPicture picture;
     picture.fontPath = fontPath_;
     picture.pixelSize = pixelSize(fontSize_);
-    picture.width = w;
+    picture.boxWidth = w;
+    picture.left = left;
+    picture.width = right - left;
     picture.height = bandBottom - bandTop;
     picture.hAlign = hAlign_;
     picture.lines = lines_;
@@ -256,21 +285,31 @@ void Label::renderTexture() {
     cache.put(key, texture_);
 }
 
+bool Label::drawnAtPixelSize(const Transform& nodeToWorld) {
+    Director* director = Director::getLiveInstance();
+    const float view = director ? director->getView().getScale() : 1.0f;
+    constexpr float kEps = 1e-4f;
+    return std::fabs(nodeToWorld.a * view - 1) < kEps &&
+           std::fabs(nodeToWorld.d * view - 1) < kEps && std::fabs(nodeToWorld.b) < kEps &&
+           std::fabs(nodeToWorld.c) < kEps;
+}
+
 void Label::draw(Renderer& renderer, const Transform& nodeToWorld) {
     const Size box = getContentSize();
     if (box.width <= 0 || box.height <= 0 || lines_.empty()) return;
     if (textureDirty_) {
         // Text that lies outside the clip (a row scrolled away) is not rendered yet.
         if (renderer.missesClip(box, nodeToWorld)) return;
-        renderTexture();
+        renderTexture(drawnAtPixelSize(nodeToWorld));
     }
     if (!texture_) return;
     const Color3B color = getColor();
     const Size pixels = texture_->getSize();
-    // The texture's top-left corner sits textureTop_ below the top-left of the content box.
+    // The texture's top-left corner sits textureLeft_ right of and textureTop_ below the
+    // top-left of the content box.
     const float bottom = box.height - float(textureTop_) - pixels.height;
     renderer.drawTexture(*texture_, Rect(0, 0, pixels.width, pixels.height), pixels,
-                         nodeToWorld * Transform{1, 0, 0, 1, 0, bottom},
+                         nodeToWorld * Transform{1, 0, 0, 1, float(textureLeft_), bottom},
                          Color4B{color.r, color.g, color.b, getDisplayedOpacity()});
 }
 

@@ -68,8 +68,11 @@ protected:
     ~Label() override;
     /// Breaks the text into lines and sets the content size; the texture is redrawn later.
     void layout();
-    /// Renders the lines into texture_ (or takes an identical one from the text cache).
-    void renderTexture();
+    /// Renders the lines into texture_ (or takes an identical one from the text cache): only
+    /// the rows the glyphs reach, and only their columns when `onlyGlyphColumns`.
+    void renderTexture(bool onlyGlyphColumns);
+    /// True when `nodeToWorld` draws the label upright at one frame pixel per texture pixel.
+    static bool drawnAtPixelSize(const Transform& nodeToWorld);
     std::string text_;
     std::string fontPath_; ///< Full path of the font file.
     float fontSize_ = 0;
@@ -82,6 +85,7 @@ protected:
     bool textureDirty_ = true;
     Texture* texture_ = nullptr; ///< Retained; null while there is nothing to show.
     int textureTop_ = 0;         ///< Rows of the box above the texture's first row.
+    int textureLeft_ = 0;        ///< Columns of the box left of the texture's first column.
 };
 
 } // namespace engine

@@ -188,8 +188,8 @@ void ParticleEffect::draw(Renderer& renderer, const Transform& nodeToWorld) {
     for (const Particle& p : particles_) {
         if (p.size <= 0) continue;
         const float width = p.size;
-        const float height = texture_ ? p.size * float(texture_->getHeight()) /
-                                            float(std::max(1, texture_->getWidth()))
+        const float height = texture_ ? p.size * texture_->getSize().height /
+                                            std::max(1.0f, texture_->getSize().width)
                                       : p.size;
         // Centre the quad on the particle, turned clockwise by its rotation.
         const float r = p.rotation * kDegrees, cs = std::cos(r), sn = std::sin(r);

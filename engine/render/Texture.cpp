@@ -1,8 +1,10 @@
 #include "engine/render/Texture.h"
 
+#include "engine/core/Director.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/render/ImageDecoder.h"
+#include "engine/render/ImageReduction.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -59,8 +61,8 @@ bool Texture::adopt(SDL_Surface* argb) {
     serial_ = nextSerial++;
     if (!argb) return false;
     pixels_ = argb;
-    width_ = argb->w;
-    height_ = argb->h;
+    width_ = imageWidth_ = argb->w;
+    height_ = imageHeight_ = argb->h;
     const Coverage coverage = coverageOf(argb);
     opaque_ = coverage.opaque;
     invisible_ = coverage.invisible;
@@ -107,14 +109,20 @@ Texture* Texture::createRemakable(SDL_Surface* argb, const std::string& key, Rem
 }
 
 Texture* Texture::createFromFile(const std::string& fullPath) {
-    return createFromFilePixels(loadArgb(fullPath), fullPath);
+    return createFromFilePixels(keepForDrawing(loadArgb(fullPath), 1), fullPath, 1);
 }
 
-Texture* Texture::createFromFilePixels(SDL_Surface* argb, const std::string& fullPath) {
+Texture* Texture::createFromFilePixels(KeptPixels kept, const std::string& fullPath, float fit) {
     // The file can be read again: its pixels go once uploaded, and come back from a preload
-    // or the file.
-    return createRemakable(argb, fullPath,
-                           [fullPath] { return TextureCache::getInstance().pixelsOf(fullPath); });
+    // or the file, kept as they were the first time.
+    Texture* texture = createRemakable(kept.pixels, fullPath, [fullPath, fit] {
+        return TextureCache::getInstance().pixelsOf(fullPath, fit);
+    });
+    if (texture) {
+        texture->imageWidth_ = kept.imageWidth;
+        texture->imageHeight_ = kept.imageHeight;
+    }
+    return texture;
 }
 
 SDL_Texture* Texture::bind(SDL_Renderer* renderer) {
@@ -207,42 +215,50 @@ Texture* TextureCache::load(const std::string& name) {
     }
     auto found = textures_.find(fullPath);
     if (found != textures_.end()) return found->second;
-    Texture* texture = nullptr;
-    SDL_Surface* pixels = nullptr;
-    std::string error;
-    switch (decoder_->take(fullPath, pixels, error)) {
-    case ImageDecoder::Outcome::Decoded:
-        ++counts_.ahead;
-        texture = Texture::createFromFilePixels(pixels, fullPath);
-        break;
-    case ImageDecoder::Outcome::Failed:
-        Log::print("%s", error.c_str());
-        return nullptr;
-    case ImageDecoder::Outcome::NotQueued:
-        ++counts_.onDemand;
-        texture = Texture::createFromFile(fullPath);
-        break;
-    }
+    const float fit = fitOf(name);
+    const KeptPixels kept = keptPixelsOf(fullPath, fit);
+    if (!kept.pixels) return nullptr;
+    Texture* texture = Texture::createFromFilePixels(kept, fullPath, fit);
     if (!texture) return nullptr;
     textures_.emplace(fullPath, texture);
     return texture;
 }
 
-SDL_Surface* TextureCache::pixelsOf(const std::string& fullPath) {
-    SDL_Surface* pixels = nullptr;
+SDL_Surface* TextureCache::pixelsOf(const std::string& fullPath, float fit) {
+    return keptPixelsOf(fullPath, fit).pixels;
+}
+
+KeptPixels TextureCache::keptPixelsOf(const std::string& fullPath, float fit) {
+    KeptPixels kept;
     std::string error;
-    switch (decoder_->take(fullPath, pixels, error)) {
+    switch (decoder_->take(fullPath, fit, kept, error)) {
     case ImageDecoder::Outcome::Decoded:
         ++counts_.ahead;
-        return pixels;
+        return kept;
     case ImageDecoder::Outcome::Failed:
         Log::print("%s", error.c_str());
-        return nullptr;
+        return {};
     case ImageDecoder::Outcome::NotQueued:
         break;
     }
     ++counts_.onDemand;
-    return loadArgb(fullPath);
+    return keepForDrawing(loadArgb(fullPath), fit);
+}
+
+void TextureCache::setDrawnScale(const std::string& name, float scale) {
+    if (scale > 0 && scale < 1)
+        drawnScales_[name] = scale;
+    else
+        drawnScales_.erase(name);
+}
+
+float TextureCache::fitOf(const std::string& name) const {
+    const auto declared = drawnScales_.find(name);
+    if (declared == drawnScales_.end()) return 1;
+    // Frame pixels per design unit: the reduction is to the size the frame shows.
+    Director* director = Director::getLiveInstance();
+    const float view = director ? director->getView().getScale() : 1.0f;
+    return std::min(1.0f, declared->second * (view > 0 ? view : 1.0f));
 }
 
 void TextureCache::preload(const std::vector<std::string>& names) {
@@ -253,7 +269,7 @@ void TextureCache::preload(const std::vector<std::string>& names) {
         if (fullPath.empty()) continue;
         const auto loaded = textures_.find(fullPath);
         if (loaded != textures_.end() && !loaded->second->isUnloaded()) continue;
-        decoder_->enqueue(fullPath);
+        decoder_->enqueue(fullPath, fitOf(name));
     }
 }
 

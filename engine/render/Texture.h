@@ -1,6 +1,11 @@
 // Texture: an image in the renderer's memory, and the cache that loads each file once
 // (PNG and JPEG), keyed by its full path. The cache can decode images ahead of time on a
 // worker thread (preload), so that a screen built later only uploads them.
+//
+// A texture's pixels may be fewer than its image's: an image the game always draws scaled down
+// (TextureCache::setDrawnScale) is kept at the size it is drawn at, and a fully transparent
+// image of one value (never drawn) as one pixel. Its size (getSize, what a sprite lays out with)
+// stays the image's; only the pixels drawn from (getWidth, getHeight) are fewer.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -20,12 +25,16 @@ struct SDL_Texture;
 namespace engine {
 
 class ImageDecoder;
+struct KeptPixels;
 
 class Texture : public Ref {
 public:
+    /// Width and height of the pixels held and uploaded (what a draw's source rectangle counts).
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
-    Size getSize() const { return Size(float(width_), float(height_)); }
+    /// The image's own size in pixels: a sprite's content size. Larger than getWidth() and
+    /// getHeight() for an image kept reduced.
+    Size getSize() const { return Size(float(imageWidth_), float(imageHeight_)); }
     SDL_Texture* getSdlTexture() const { return sdl_; }
     const std::string& getPath() const { return path_; }
     /// A number no other texture of this run has (the renderer tells pictures apart by it).
@@ -46,8 +55,9 @@ public:
     /// A texture of the image file at `fullPath` (the caller owns the reference); null (and
     /// one log line naming the file) when unreadable.
     static Texture* createFromFile(const std::string& fullPath);
-    /// The same, from the file's pixels decoded already (`argb`, ARGB8888, taken over).
-    static Texture* createFromFilePixels(SDL_Surface* argb, const std::string& fullPath);
+    /// The same, from the file's pixels decoded already and kept for drawing at `fit` (taken
+    /// over; see ImageReduction.h): made again at that fit when needed.
+    static Texture* createFromFilePixels(KeptPixels kept, const std::string& fullPath, float fit);
     /// The SDL texture for `renderer`, uploaded on first use and again when the texture is
     /// drawn by another renderer. Null when the upload fails.
     SDL_Texture* bind(SDL_Renderer* renderer);
@@ -80,6 +90,7 @@ protected:
     bool opaque_ = false;
     bool invisible_ = false;
     int width_ = 0, height_ = 0;
+    int imageWidth_ = 0, imageHeight_ = 0;
     std::string path_;
     std::uint64_t serial_ = 0;
     static inline std::uint64_t droppedUploads_ = 0;
@@ -113,6 +124,18 @@ public:
         std::size_t onDemand = 0;
     };
     DecodeCounts getDecodeCounts() const { return counts_; }
+    /// Declares that the image `name` is always drawn at `scale` of its size (a node's scale,
+    /// below 1): from its next load or preload on, its pixels are decoded and then kept at the
+    /// size it is drawn at in frame pixels (scale × the view's scale, at most the image's size),
+    /// on the worker when preloaded. Its sprites keep the image's content size; the pixels they
+    /// draw are the ones SDL's software renderer would have sampled from the whole image. A
+    /// texture keeps the reduction made when it was loaded, also when its pixels are made again
+    /// (after a device reset); a window enlarged later draws it scaled up. 1 or more (or 0)
+    /// forgets the declaration. Declare before the image's first preload.
+    void setDrawnScale(const std::string& name, float scale);
+    /// The fraction of the image's size in frame pixels that the image `name` is kept at: 1
+    /// unless declared with setDrawnScale.
+    float fitOf(const std::string& name) const;
     /// Forgets every texture and every preload not yet taken.
     void clear();
     std::size_t size() const;
@@ -137,15 +160,18 @@ public:
 private:
     friend class Texture;
     Texture* load(const std::string& name);
-    /// The pixels of the image file at `fullPath`: decoded ahead if a preload holds them, else
-    /// decoded now. Null (one log line) when unreadable.
-    SDL_Surface* pixelsOf(const std::string& fullPath);
+    /// The pixels of the image file at `fullPath` kept for drawing at `fit`: decoded ahead if a
+    /// preload holds them, else decoded now. Null (one log line) when unreadable.
+    SDL_Surface* pixelsOf(const std::string& fullPath, float fit);
+    /// Kept for drawing at `fit`: from a preload of that fit, else decoded now.
+    KeptPixels keptPixelsOf(const std::string& fullPath, float fit);
     std::unordered_map<std::string, Texture*> textures_; ///< Full path -> retained texture.
     /// Name asked for -> its texture in textures_: a name seen before is found without
     /// resolving it through the file system again (no allocation, no file lookup).
     std::unordered_map<std::string, Texture*> byName_;
-    std::uint64_t lookupGeneration_ = 0;    ///< Files' lookup generation byName_ was made with.
-    std::unique_ptr<ImageDecoder> decoder_; ///< Decodes preloads on its worker thread.
+    std::uint64_t lookupGeneration_ = 0; ///< Files' lookup generation byName_ was made with.
+    std::unordered_map<std::string, float> drawnScales_; ///< Name -> setDrawnScale's scale.
+    std::unique_ptr<ImageDecoder> decoder_;              ///< Decodes preloads on its worker thread.
     DecodeCounts counts_;
 };
 

@@ -174,11 +174,56 @@ TEST_F(LabelTest, AlignmentMovesTheGlyphsInsideTheBox) {
         // Glyphs have side bearings: allow a few units around the advance box.
         EXPECT_NEAR(lit.minX - 100, c.expectLeft, 6);
         EXPECT_NEAR(300 - lit.maxY, c.expectTop + ruler.inkTop({U'あ', U'い'}), 2);
-        // The texture holds the line's rows only, not the whole box.
+        // The texture holds the line's rows and columns only, not the whole box.
         ASSERT_NE(label->texture(), nullptr);
-        EXPECT_EQ(label->texture()->getWidth(), 300);
+        EXPECT_EQ(label->texture()->getWidth(), int(textWidth));
         EXPECT_LE(label->texture()->getHeight(), ruler.lineSkip() + 2);
         label->removeFromParent();
+    }
+    // Drawn scaled, the texture keeps the box's columns: a copy of fewer columns scaled would
+    // sample other pixels than the whole line's.
+    ProbeLabel* scaled = ProbeLabel::make("あい", 40, 0);
+    ASSERT_NE(scaled, nullptr);
+    scaled->setDimensions(300, 200);
+    scaled->setAlignment(TextHAlign::Center, TextVAlign::Top);
+    scaled->setScale(0.5f);
+    scaled->setPosition(100, 100);
+    scene_->addChild(scaled);
+    frame();
+    ASSERT_NE(scaled->texture(), nullptr);
+    EXPECT_EQ(scaled->texture()->getWidth(), 300);
+}
+
+// Cut to its glyphs' columns, a label draws the pixels its whole box's texture draws: lines of
+// several widths, centred, at a whole and at a half pixel.
+TEST_F(LabelTest, ATextureCutToItsGlyphsDrawsWhatTheWholeBoxDraws) {
+    for (float x : {100.0f, 100.5f}) {
+        SCOPED_TRACE(x);
+        std::vector<std::vector<Color4B>> frames;
+        for (bool cut : {false, true}) {
+            ProbeLabel* label = ProbeLabel::make("あいうえおか\nき\nくけこ", 30, 0);
+            ASSERT_NE(label, nullptr);
+            label->setDimensions(300, 150);
+            label->setAlignment(TextHAlign::Center, TextVAlign::Center);
+            label->setAnchorPoint({0, 0});
+            label->setPosition(x, 20);
+            scene_->removeAllChildren();
+            scene_->addChild(label);
+            if (!cut) {
+                label->setScale(0.5f); // rendered scaled: the whole box's columns
+                frame();
+                label->setScale(1);
+            }
+            frame();
+            ASSERT_NE(label->texture(), nullptr);
+            EXPECT_EQ(label->texture()->getWidth() < 300, cut);
+            std::vector<Color4B> pixels;
+            for (int row = 0; row < int(frameSize.height); ++row)
+                for (int column = 0; column < int(frameSize.width); ++column)
+                    pixels.push_back(renderer_->readPixel(column, row));
+            frames.push_back(std::move(pixels));
+        }
+        EXPECT_TRUE(frames[0] == frames[1]);
     }
 }
 

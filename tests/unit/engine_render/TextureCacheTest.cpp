@@ -284,10 +284,10 @@ TEST_F(TextureCacheTest, ADecoderWithoutAWorkerLeavesEveryImageToTheOneWhoAsks) 
     engine::ImageDecoder decoder(false);
     decoder.enqueue(path);
     EXPECT_EQ(decoder.size(), 0u);
-    SDL_Surface* pixels = nullptr;
+    engine::KeptPixels kept;
     std::string error;
-    EXPECT_EQ(decoder.take(path, pixels, error), engine::ImageDecoder::Outcome::NotQueued);
-    EXPECT_EQ(pixels, nullptr);
+    EXPECT_EQ(decoder.take(path, 1, kept, error), engine::ImageDecoder::Outcome::NotQueued);
+    EXPECT_EQ(kept.pixels, nullptr);
 }
 
 } // namespace
