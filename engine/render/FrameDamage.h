@@ -36,7 +36,7 @@ public:
     }
 
     /// Quads queued so far in this frame.
-    std::size_t queued() const { return queue_.size(); }
+    std::size_t queued() const { return kept_ + queue_.size(); }
     /// Queues again the quads [first, first + count) of the frame before; false when that
     /// frame does not hold them (it was invalidated, or they are not there).
     bool requeue(std::size_t first, std::size_t count);
@@ -76,7 +76,13 @@ private:
     void drawRect(SDL_Renderer* sdl, const SDL_Rect& rect, bool software);
     void setClip(SDL_Renderer* sdl, const SDL_Rect& clip);
 
+    /// Brings the quads handed on whole from the frame's start into queue_.
+    void takeKept();
+
     std::vector<Quad> queue_, previous_;
+    /// The frame begins with the frame before's first kept_ quads, handed on in one piece
+    /// and not copied yet: a frame in which nothing changed copies and compares nothing.
+    std::size_t kept_ = 0;
     std::vector<SDL_Rect> changed_, grown_; ///< grown_: kept for growAroundScaledCopies
     bool whole_ = true;
     bool previousValid_ = false;

@@ -274,19 +274,23 @@ void Renderer::endFrame() {
     }
     m.droppedAtLastFrame = Texture::getDroppedUploads();
     if (m.clearPending) m.clearNow(); // nothing was drawn
-    if (!m.damageOnly || !m.damage.changed().empty()) SDL_RenderSetClipRect(m.sdl, nullptr);
+    // Drawn only where it changed: a frame in which nothing changed made no SDL call so far,
+    // and makes none now.
+    const bool drew = !m.damageOnly || !m.damage.changed().empty();
+    if (drew) SDL_RenderSetClipRect(m.sdl, nullptr);
     if (!m.window) {
-        SDL_RenderFlush(m.sdl);
+        if (drew) SDL_RenderFlush(m.sdl);
     } else if (m.target) {
         SDL_SetRenderTarget(m.sdl, nullptr);
         SDL_RenderCopy(m.sdl, m.target, nullptr, nullptr); // covers the whole window
         SDL_RenderPresent(m.sdl);
     } else if (m.damageOnly) {
         // The software renderer draws into the window surface: only what changed is sent on.
-        SDL_RenderFlush(m.sdl);
         const std::vector<SDL_Rect>& changed = m.damage.changed();
-        if (!changed.empty())
+        if (!changed.empty()) {
+            SDL_RenderFlush(m.sdl);
             SDL_UpdateWindowSurfaceRects(m.window, changed.data(), int(changed.size()));
+        }
     } else {
         SDL_RenderPresent(m.sdl);
     }
