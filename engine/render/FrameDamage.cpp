@@ -1,5 +1,6 @@
 #include "engine/render/FrameDamage.h"
 
+#include "engine/render/QuadLog.h"
 #include "engine/render/SdlQuad.h"
 #include "engine/render/Texture.h"
 
@@ -194,7 +195,8 @@ void FrameDamage::drawRect(SDL_Renderer* sdl, const SDL_Rect& rect, bool softwar
 void FrameDamage::draw(SDL_Renderer* sdl, int width, int height, bool software) {
     changed_.clear();
     clipKnown_ = false;
-    if (!whole_ && queue_.empty() && kept_ == previous_.size()) {
+    keptWhole_ = !whole_ && queue_.empty() && kept_ == previous_.size();
+    if (keptWhole_) {
         // The whole frame before was handed on: nothing changed, and it stays the last frame.
         kept_ = 0;
         previousValid_ = true;
@@ -244,6 +246,18 @@ void FrameDamage::draw(SDL_Renderer* sdl, int width, int height, bool software) 
     }
     previousValid_ = true;
     queue_.clear();
+}
+
+void FrameDamage::writeLog(std::vector<LoggedQuad>& log) const {
+    log.resize(previous_.size());
+    for (std::size_t i = 0; i < previous_.size(); ++i) {
+        const Quad& q = previous_[i];
+        LoggedQuad& l = log[i];
+        l.texture = q.texture;
+        std::copy(q.v, q.v + 4, l.vertices);
+        l.blend = q.blend;
+        l.clip = q.clip;
+    }
 }
 
 bool FrameDamage::requeue(std::size_t first, std::size_t count) {

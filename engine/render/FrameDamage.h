@@ -16,6 +16,7 @@
 namespace engine {
 
 class Texture;
+struct LoggedQuad;
 
 class FrameDamage {
 public:
@@ -48,6 +49,10 @@ public:
     void draw(SDL_Renderer* sdl, int width, int height, bool software);
     /// The rectangles the last draw() changed (frame pixels; none when nothing changed).
     const std::vector<SDL_Rect>& changed() const { return changed_; }
+    /// Whether the last draw() found the whole frame before handed on, unchanged.
+    bool keptWhole() const { return keptWhole_; }
+    /// Writes the quads of the frame drawn last to `log`, in order (for benchmarks).
+    void writeLog(std::vector<LoggedQuad>& log) const;
 
 private:
     struct Quad {
@@ -83,6 +88,7 @@ private:
     /// The frame begins with the frame before's first kept_ quads, handed on in one piece
     /// and not copied yet: a frame in which nothing changed copies and compares nothing.
     std::size_t kept_ = 0;
+    bool keptWhole_ = false;
     std::vector<SDL_Rect> changed_, grown_; ///< grown_: kept for growAroundScaledCopies
     bool whole_ = true;
     bool previousValid_ = false;
