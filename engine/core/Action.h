@@ -5,6 +5,8 @@
 
 #include "engine/core/Ref.h"
 
+#include <algorithm>
+
 namespace engine {
 
 class Node;
@@ -21,6 +23,11 @@ public:
     virtual void stop();
     /// Duration in seconds; negative for actions that never end.
     virtual float getDuration() const { return 0; }
+    /// Seconds of its own time, from now, in which stepping it changes nothing but its clock:
+    /// the target is left alone, nothing is called and the action does not end. 0 when it may
+    /// act on the next step. The action manager steps an idle action only once that time is
+    /// nearly over, with each of the frames' steps it held back, in order.
+    virtual double getIdleTime() const { return 0; }
 
     Node* getTarget() const { return target_; }
     void setTag(int tag) { tag_ = tag; }
@@ -39,6 +46,8 @@ public:
     float step(float dt) override;
     bool isDone() const override { return done_; }
     float getDuration() const override { return duration_; }
+    /// Seconds left until it ends (0 once done).
+    double getTimeLeft() const { return done_ ? 0 : std::max(0.0, duration_ - elapsed_); }
     /// Applies progress t (0 at start, 1 at the end) to the target.
     virtual void update(float t) = 0;
 

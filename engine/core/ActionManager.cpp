@@ -4,6 +4,7 @@
 #include "engine/core/Node.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct ActionManager::Impl {
         Node* target;   ///< Retained while not removed.
         bool removed;
         bool fresh; ///< Added outside an update, or paused, and not stepped since.
+        /// While above 0 the action is idle (Action::getIdleTime) and not stepped: what is
+        /// left of its idle time, less a margin. Its steps from frame `asleepFrom` on wait in
+        /// `heldSteps`.
+        double idleLeft = 0;
+        std::uint64_t asleepFrom = 0;
     };
     std::vector<Entry> entries;
     std::vector<Entry> pending; ///< Removed, not yet released.
@@ -30,18 +36,39 @@ struct ActionManager::Impl {
     std::size_t marks = 0; ///< removed entries still in `entries`
     int updating = 0;
     bool stepping = false; ///< Inside update(): what is added now waits for the next one.
+    /// The updates' dt from frame `heldFrom` on, while any action is asleep; frames count
+    /// updates.
+    std::vector<float> heldSteps;
+    std::uint64_t heldFrom = 0, frame = 0;
+    std::size_t asleep = 0;
+    std::size_t steppedLastUpdate = 0;
 
     void step(float dt, bool freshStartNow);
+
+    /// Wakes an idle action: gives it the steps held back since it fell asleep, in order.
+    void wake(std::size_t i) {
+        Entry& e = entries[i];
+        if (e.idleLeft <= 0) return;
+        e.idleLeft = 0;
+        --asleep;
+        Action* action = e.action; // `e` may move if a step adds actions
+        for (std::uint64_t f = e.asleepFrom; f < frame; ++f)
+            action->step(heldSteps[std::size_t(f - heldFrom)]);
+    }
 
     void add(Action* action, Node* target) {
         indexOf.emplace(action, entries.size());
         byTarget[target].push_back(action);
-        entries.push_back({action, target, false, !stepping});
+        entries.push_back({action, target, false, !stepping, 0, 0});
     }
 
     void stopEntry(std::size_t i) {
+        if (entries[i].removed) return;
+        // Its clock is brought up to date first (the held steps change nothing else).
+        ++updating;
+        wake(i);
+        --updating;
         Entry& e = entries[i];
-        if (e.removed) return;
         e.removed = true;
         ++marks;
         pending.push_back(e);
@@ -141,6 +168,10 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     }
 }
 
+std::size_t ActionManager::getSteppedInLastUpdate() const {
+    return impl_->steppedLastUpdate;
+}
+
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     auto it = impl_->byTarget.find(target);
     return it == impl_->byTarget.end() ? 0 : it->second.size();
@@ -158,16 +189,55 @@ void ActionManager::Impl::step(float dt, bool freshStartNow) {
     ++updating;
     const bool nested = stepping;
     stepping = true;
+    // The frame's dt is kept while an action sleeps through it. After some seconds of frames
+    // every sleeper wakes, so that the list of held steps stays short.
+    constexpr std::size_t kMostHeld = 600;
+    const bool wakeAll = asleep > 0 && heldSteps.size() >= kMostHeld;
+    if (asleep == 0) {
+        heldSteps.clear();
+        heldFrom = frame;
+    }
+    heldSteps.push_back(dt);
+    // A sleeper is stepped again this early before its idle time ends, far more than the
+    // rounding of summed steps.
+    constexpr double kMargin = 1e-4;
+    std::size_t stepped = 0;
     const std::size_t count = entries.size(); // actions added now start next frame
     for (std::size_t i = 0; i < count; ++i) {
         // Copy: the step may add entries and reallocate the list.
         Entry e = entries[i];
         if (e.removed) continue;
+        const bool running = e.target->isRunning();
+        if (e.idleLeft > 0) {
+            if (running && !wakeAll && e.idleLeft > double(dt)) {
+                entries[i].idleLeft -= double(dt);
+                continue;
+            }
+            // The held steps came while the target ran; this frame's follows as usual.
+            wake(i);
+        }
         // A paused action resumes, like a new one, at the time of the frame its target is back.
-        entries[i].fresh = !e.target->isRunning();
-        if (entries[i].fresh) continue;
+        entries[i].fresh = !running;
+        if (!running) continue;
         e.action->step(e.fresh && freshStartNow ? 0.0f : dt);
-        if (e.action->isDone()) stopEntry(i);
+        ++stepped;
+        if (e.action->isDone()) {
+            stopEntry(i);
+            continue;
+        }
+        const double idle = e.action->getIdleTime() - kMargin;
+        if (idle > 0 && !entries[i].removed) {
+            entries[i].idleLeft = idle;
+            entries[i].asleepFrom = frame + 1;
+            ++asleep;
+        }
+    }
+    steppedLastUpdate = stepped;
+    ++frame;
+    if (wakeAll) {
+        // Every sleeper now fell asleep after this frame.
+        heldSteps.clear();
+        heldFrom = frame;
     }
     stepping = nested;
     --updating;

@@ -16,6 +16,11 @@ public:
     void removeAllActionsFromTarget(Node* target);
     void removeActionByTag(int tag, Node* target);
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    /// Actions the last update stepped. An action that is idle for a while (a delay, an
+    /// animation between frames, see Action::getIdleTime) is not stepped until just before its
+    /// idle time ends, and then given every step held back, in order: the result is the same,
+    /// and a frame in which no action acts touches none of them.
+    std::size_t getSteppedInLastUpdate() const;
     /// Steps every action of running targets by dt seconds; safe against actions that add or
     /// remove actions or nodes. Actions added during the update wait for the next one.
     void update(float dt);

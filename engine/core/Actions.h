@@ -65,6 +65,7 @@ class DelayTime : public IntervalAction {
 public:
     static DelayTime* create(float seconds);
     void update(float t) override { (void)t; }
+    double getIdleTime() const override { return getTimeLeft(); }
 };
 
 /// Calls a function once, at the moment it is reached.
@@ -102,6 +103,7 @@ public:
     bool isDone() const override;
     void stop() override;
     float getDuration() const override;
+    double getIdleTime() const override;
     ~Sequence() override;
 
 private:
@@ -118,6 +120,7 @@ public:
     bool isDone() const override;
     void stop() override;
     float getDuration() const override;
+    double getIdleTime() const override;
     ~Repeat() override;
 
 private:
@@ -135,6 +138,7 @@ public:
     bool isDone() const override { return false; }
     void stop() override;
     float getDuration() const override { return -1; }
+    double getIdleTime() const override;
     ~RepeatForever() override;
 
 private:
@@ -151,6 +155,8 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    /// Until the next frame shows (or the animation ends).
+    double getIdleTime() const override;
 
 private:
     std::vector<std::string> frames_;

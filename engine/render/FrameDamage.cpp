@@ -1,5 +1,6 @@
 #include "engine/render/FrameDamage.h"
 
+#include "engine/render/QuadLog.h"
 #include "engine/render/SdlQuad.h"
 #include "engine/render/Texture.h"
 
@@ -42,11 +43,20 @@ void FrameDamage::add(SDL_Texture* texture, const SDL_Vertex (&v)[4], Texture* h
 }
 
 void FrameDamage::dropQueue() {
-    if (queue_.empty()) return;
+    if (queue_.empty() && kept_ == 0) return;
     for (Quad& q : queue_)
         if (q.retained) q.holder->release();
     queue_.clear();
+    kept_ = 0;
     previousValid_ = false; // the frame's spans pointed into it
+}
+
+void FrameDamage::takeKept() {
+    if (kept_ == 0) return;
+    queue_.insert(queue_.begin(), previous_.begin(), previous_.begin() + std::ptrdiff_t(kept_));
+    for (std::size_t i = 0; i < kept_; ++i)
+        queue_[i].retained = false;
+    kept_ = 0;
 }
 
 bool FrameDamage::same(const Quad& a, const Quad& b) {
@@ -185,6 +195,14 @@ void FrameDamage::drawRect(SDL_Renderer* sdl, const SDL_Rect& rect, bool softwar
 void FrameDamage::draw(SDL_Renderer* sdl, int width, int height, bool software) {
     changed_.clear();
     clipKnown_ = false;
+    keptWhole_ = !whole_ && queue_.empty() && kept_ == previous_.size();
+    if (keptWhole_) {
+        // The whole frame before was handed on: nothing changed, and it stays the last frame.
+        kept_ = 0;
+        previousValid_ = true;
+        return;
+    }
+    takeKept();
     if (whole_) {
         changed_.push_back(SDL_Rect{0, 0, width, height});
     } else if (queue_.size() == previous_.size()) {
@@ -230,9 +248,27 @@ void FrameDamage::draw(SDL_Renderer* sdl, int width, int height, bool software) 
     queue_.clear();
 }
 
+void FrameDamage::writeLog(std::vector<LoggedQuad>& log) const {
+    log.resize(previous_.size());
+    for (std::size_t i = 0; i < previous_.size(); ++i) {
+        const Quad& q = previous_[i];
+        LoggedQuad& l = log[i];
+        l.texture = q.texture;
+        std::copy(q.v, q.v + 4, l.vertices);
+        l.blend = q.blend;
+        l.clip = q.clip;
+    }
+}
+
 bool FrameDamage::requeue(std::size_t first, std::size_t count) {
     if (!previousValid_ || first > previous_.size() || count > previous_.size() - first)
         return false;
+    // The frame before's quads from its start, at the same place in this frame: kept where
+    // they are until the frame is drawn.
+    if (queue_.empty() && first == kept_) {
+        kept_ += count;
+        return true;
+    }
     // Not retained: each texture is held by the unchanged node that drew it, and the tree is
     // not changed while a frame is drawn.
     const std::size_t at = queue_.size();

@@ -16,6 +16,7 @@
 namespace engine {
 
 class Texture;
+struct LoggedQuad;
 
 class FrameDamage {
 public:
@@ -36,7 +37,7 @@ public:
     }
 
     /// Quads queued so far in this frame.
-    std::size_t queued() const { return queue_.size(); }
+    std::size_t queued() const { return kept_ + queue_.size(); }
     /// Queues again the quads [first, first + count) of the frame before; false when that
     /// frame does not hold them (it was invalidated, or they are not there).
     bool requeue(std::size_t first, std::size_t count);
@@ -48,6 +49,10 @@ public:
     void draw(SDL_Renderer* sdl, int width, int height, bool software);
     /// The rectangles the last draw() changed (frame pixels; none when nothing changed).
     const std::vector<SDL_Rect>& changed() const { return changed_; }
+    /// Whether the last draw() found the whole frame before handed on, unchanged.
+    bool keptWhole() const { return keptWhole_; }
+    /// Writes the quads of the frame drawn last to `log`, in order (for benchmarks).
+    void writeLog(std::vector<LoggedQuad>& log) const;
 
 private:
     struct Quad {
@@ -76,7 +81,14 @@ private:
     void drawRect(SDL_Renderer* sdl, const SDL_Rect& rect, bool software);
     void setClip(SDL_Renderer* sdl, const SDL_Rect& clip);
 
+    /// Brings the quads handed on whole from the frame's start into queue_.
+    void takeKept();
+
     std::vector<Quad> queue_, previous_;
+    /// The frame begins with the frame before's first kept_ quads, handed on in one piece
+    /// and not copied yet: a frame in which nothing changed copies and compares nothing.
+    std::size_t kept_ = 0;
+    bool keptWhole_ = false;
     std::vector<SDL_Rect> changed_, grown_; ///< grown_: kept for growAroundScaledCopies
     bool whole_ = true;
     bool previousValid_ = false;

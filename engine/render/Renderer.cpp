@@ -46,8 +46,10 @@ struct Renderer::Impl {
     float lastScale = -1;
     Rect lastViewport;
     QuadLog* log = nullptr;
-    QuadLog previousLog; ///< the frame before's logged quads, for spans handed on again
-    bool previousLogged = false, loggedLast = false;
+    /// The frame whose quads `log` holds, when drawn only where it changed: the log is
+    /// written from FrameDamage's quads at endFrame, and left as it is when the whole frame
+    /// before was handed on.
+    std::uint64_t loggedFrame = 0;
     /// Texture::getDroppedUploads when the frame before was drawn: a frame may hand on its
     /// quads only while no SDL texture went since.
     std::uint64_t droppedAtLastFrame = 0;
@@ -56,7 +58,7 @@ struct Renderer::Impl {
     std::uint64_t frameNumber = 0, previousFrameNumber = 0;
 
     void logQuad(SDL_Texture* texture, const SDL_Vertex (&v)[4], SDL_BlendMode blend) {
-        if (!log) return;
+        if (!log || damageOnly) return; // FrameDamage's queue holds them (see endFrame)
         LoggedQuad& q = log->emplace_back();
         q.texture = texture;
         std::copy(v, v + 4, q.vertices);
@@ -254,12 +256,9 @@ void Renderer::beginFrame(const View& view) {
     m.quads = 0;
     m.culledQuads = 0;
     m.unknownQuads = 0;
-    // A span handed on again is logged again: the log must hold the whole frame before.
-    m.previousLogged = m.log && m.loggedLast;
-    m.loggedLast = m.log != nullptr;
-    if (m.log) {
-        m.previousLog.swap(*m.log);
+    if (m.log && !m.damageOnly) {
         m.log->clear();
+        m.loggedFrame = 0;
     }
     static std::uint64_t frames = 0;
     m.previousFrameNumber = m.frameNumber;
@@ -271,22 +270,31 @@ void Renderer::endFrame() {
     if (m.damageOnly) {
         m.damage.draw(m.sdl, m.width, m.height, m.software);
         m.clearPending = false;
+        if (m.log) {
+            if (!m.damage.keptWhole() || m.loggedFrame != m.previousFrameNumber)
+                m.damage.writeLog(*m.log);
+            m.loggedFrame = m.frameNumber;
+        }
     }
     m.droppedAtLastFrame = Texture::getDroppedUploads();
     if (m.clearPending) m.clearNow(); // nothing was drawn
-    if (!m.damageOnly || !m.damage.changed().empty()) SDL_RenderSetClipRect(m.sdl, nullptr);
+    // Drawn only where it changed: a frame in which nothing changed made no SDL call so far,
+    // and makes none now.
+    const bool drew = !m.damageOnly || !m.damage.changed().empty();
+    if (drew) SDL_RenderSetClipRect(m.sdl, nullptr);
     if (!m.window) {
-        SDL_RenderFlush(m.sdl);
+        if (drew) SDL_RenderFlush(m.sdl);
     } else if (m.target) {
         SDL_SetRenderTarget(m.sdl, nullptr);
         SDL_RenderCopy(m.sdl, m.target, nullptr, nullptr); // covers the whole window
         SDL_RenderPresent(m.sdl);
     } else if (m.damageOnly) {
         // The software renderer draws into the window surface: only what changed is sent on.
-        SDL_RenderFlush(m.sdl);
         const std::vector<SDL_Rect>& changed = m.damage.changed();
-        if (!changed.empty())
+        if (!changed.empty()) {
+            SDL_RenderFlush(m.sdl);
             SDL_UpdateWindowSurfaceRects(m.window, changed.data(), int(changed.size()));
+        }
     } else {
         SDL_RenderPresent(m.sdl);
     }
@@ -502,12 +510,7 @@ bool Renderer::replay(WalkSpan& span) {
     if (c.x != span.clip[0] || c.y != span.clip[1] || c.w != span.clip[2] || c.h != span.clip[3])
         return false;
     const std::size_t first = m.damage.queued();
-    if (m.log && (!m.previousLogged || span.first + span.count > m.previousLog.size()))
-        return false;
     if (!m.damage.requeue(span.first, span.count)) return false;
-    if (m.log)
-        m.log->insert(m.log->end(), m.previousLog.begin() + std::ptrdiff_t(span.first),
-                      m.previousLog.begin() + std::ptrdiff_t(span.first + span.count));
     m.quads += span.drawn;
     m.culledQuads += span.culled;
     m.unknownQuads += span.unknown;
@@ -551,6 +554,7 @@ void Renderer::noteUnknown() {
 
 void Renderer::setQuadLog(QuadLog* log) {
     impl_->log = log;
+    impl_->loggedFrame = 0;
 }
 
 } // namespace engine

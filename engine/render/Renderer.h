@@ -97,8 +97,8 @@ public:
     /// since and the clip is the same; then `span` covers them in this frame. False when not.
     bool replay(WalkSpan& span);
 
-    /// While set, each frame's submitted quads are written to `log` (cleared by beginFrame;
-    /// see QuadLog.h). Null stops logging.
+    /// While set, `log` holds each frame's submitted quads once the frame has ended (see
+    /// QuadLog.h). Null stops logging.
     void setQuadLog(std::vector<LoggedQuad>* log);
 
     // Implementation is free to change what is below.

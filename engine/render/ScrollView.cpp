@@ -74,6 +74,8 @@ float ScrollView::getScrollOffset() const {
 
 void ScrollView::setScrollOffset(float y) {
     container_->setPosition(Vec2(0, y));
+    // An offset past an end bounces back.
+    if (isRunning() && !isUpdateScheduled() && isScrolling()) scheduleUpdate();
 }
 
 bool ScrollView::isScrolling() const {
@@ -82,6 +84,11 @@ bool ScrollView::isScrolling() const {
 }
 
 void ScrollView::update(float dt) {
+    // At rest the view waits for a touch or a new offset (setScrollOffset wakes it again).
+    if (!isScrolling()) {
+        unscheduleUpdate();
+        return;
+    }
     if (dt <= 0) return;
     if (dragging_) {
         // Release speed: a smoothed average of the last frames' movement.
@@ -122,6 +129,7 @@ void ScrollView::onEnter() {
         if (!claims(touch->getLocation())) return false;
         dragging_ = true;
         velocity_ = 0;
+        if (!isUpdateScheduled()) scheduleUpdate();
         dragMoved_ = 0;
         return true;
     };

@@ -10,11 +10,13 @@
 //
 //   build/tests/bench/bench_screens [--benchmark_counters_tabular=true]
 //
-// Counters per screen, over the frames run: ours_median_ms, ours_p90_ms, sdl_median_ms,
-// sdl_p90_ms, ratio (our median / SDL's median), quads (per frame), allocs_per_frame (operator
-// new calls made by one of our frames after the first second, counted by this program's own
-// operator new) and allocs_first_s (all of them in the first second). BM_PlayOpenings times
-// the play screen's build and the first opening of each popup (see there).
+// Counters per screen, over the frames run: ours_mean_ms, strong_mean_ms, vs_strong_mean (our
+// mean over the strong program's), vs_strong_steady (the same over the frames after the first
+// second), ours_median_ms, ours_p90_ms, sdl_median_ms, sdl_p90_ms, ratio (our median / SDL's
+// median), quads (per frame), allocs_per_frame (operator new calls made by one of our frames after
+// the first second, counted by this program's own operator new) and allocs_first_s (all of them in
+// the first second). BM_PlayOpenings times the play screen's build and the first opening of each
+// popup (see there).
 #include "GameSession.h"
 #include "PlainQuads.h"
 #include "StrongProgram.h"
@@ -287,6 +289,13 @@ void measureFrames(benchmark::State& state, engine::Renderer& renderer, SDL_Wind
         std::accumulate(ours.begin(), ours.end(), 0.0) / std::max<std::size_t>(1, ours.size());
     state.counters["vs_strong_mean"] =
         state.counters["ours_mean_ms"] / std::max(1e-9, double(state.counters["strong_mean_ms"]));
+    // The same after the first second, both programs past their start (the strong program
+    // composes its still texture in the first frames, ours drew its first frame before).
+    const auto steadyMean = [](const std::vector<double>& v) {
+        if (v.size() <= std::size_t(kWarmUp)) return 0.0;
+        return std::accumulate(v.begin() + kWarmUp, v.end(), 0.0) / double(v.size() - kWarmUp);
+    };
+    state.counters["vs_strong_steady"] = steadyMean(ours) / std::max(1e-9, steadyMean(hand));
     state.counters["strong_still_redraws"] = double(strong.getStillRedraws());
     state.counters["differing_pixels"] = double(d.pixels);
     state.counters["largest_difference"] = double(d.largest);

@@ -38,6 +38,15 @@ void Animate::update(float t) {
     target_->setImage(frames_[static_cast<std::size_t>(index)]);
 }
 
+double Animate::getIdleTime() const {
+    if (shown_ < 0 || isDone()) return 0;
+    // Frame shown_ + 1 comes when elapsed · count / duration + 1e-6 reaches shown_ + 1 (see
+    // update); the end comes at the duration.
+    const double count = double(frames_.size());
+    const double next = (double(shown_ + 1) - 1e-6) * double(duration_) / count;
+    return std::max(0.0, std::min(next, double(duration_)) - elapsed_);
+}
+
 void Animate::stop() {
     if (restore_ && target_ && !original_.empty() && shown_ >= 0) target_->setImage(original_);
     IntervalAction::stop();

@@ -51,6 +51,10 @@ void Repeat::stop() {
     }
 }
 
+double Repeat::getIdleTime() const {
+    return count_ < times_ ? inner_->getIdleTime() : 0;
+}
+
 float Repeat::getDuration() const {
     const float once = inner_->getDuration();
     return once < 0 ? -1 : once * static_cast<float>(times_);

@@ -39,6 +39,10 @@ float RepeatForever::step(float dt) {
     return 0;
 }
 
+double RepeatForever::getIdleTime() const {
+    return stopped_ ? 0 : inner_->getIdleTime();
+}
+
 void RepeatForever::stop() {
     if (stopped_) return;
     stopped_ = true;

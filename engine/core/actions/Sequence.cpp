@@ -61,6 +61,11 @@ void Sequence::stop() {
     }
 }
 
+double Sequence::getIdleTime() const {
+    // The current action's idle time ends before it does, and the next one starts then.
+    return current_ < actions_.size() ? actions_[current_]->getIdleTime() : 0;
+}
+
 float Sequence::getDuration() const {
     float total = 0;
     for (const Action* a : actions_) {

@@ -285,6 +285,95 @@ TEST_F(ActionTest, AFramesActionsCountFromTheFrameThatStartedThem) {
     EXPECT_EQ(fromHookEnded, 35);
 }
 
+// Runs an action as it is but never says it is idle: the manager steps it every frame.
+class EveryStep : public Action {
+public:
+    static EveryStep* create(Action* inner) {
+        auto* a = new EveryStep();
+        a->inner_ = inner;
+        inner->retain();
+        a->autorelease();
+        return a;
+    }
+    void startWithTarget(Node* target) override {
+        Action::startWithTarget(target);
+        inner_->startWithTarget(target);
+    }
+    float step(float dt) override { return inner_->step(dt); }
+    bool isDone() const override { return inner_->isDone(); }
+    void stop() override { inner_->stop(); }
+
+private:
+    ~EveryStep() override { inner_->release(); }
+    Action* inner_ = nullptr;
+};
+
+// An idle action (a delay, an animation between its frames) is stepped only as its idle time
+// ends, with the steps held back: what it does, and when, is what stepping it every frame
+// does, through pauses and stops too. Each case runs the same action both ways side by side.
+TEST_F(ActionTest, IdleActionsAreSteppedOnlyWhenTheyActWithTheSameResult) {
+    using Make = Action* (*)(int* called, const int* frame);
+    const struct {
+        const char* name;
+        Make make;
+        int removedAt, addedAt, stoppedAt; // frames (0: never)
+        int mostSteps;                     // at most this many frames step the idle one
+    } cases[] = {
+        {"title arrows",
+         [](int*, const int*) -> Action* {
+             return RepeatForever::create(Animate::create({"a", "b", "c"}, 0.25f, true));
+         },
+         0, 0, 0, 30},
+        {"delay paused halfway",
+         [](int* called, const int* frame) -> Action* {
+             return Sequence::create(
+                 {DelayTime::create(1.0f), CallFunc::create([=] { *called = *frame; })});
+         },
+         20, 50, 0, 8},
+        {"animation stopped while idle",
+         [](int*, const int*) -> Action* {
+             return RepeatForever::create(Animate::create({"a", "b"}, 0.5f, true));
+         },
+         0, 0, 40, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int frame = 0, calledIdle = 0, calledBusy = 0;
+        FrameProbe* probes[2];
+        for (auto*& p : probes) {
+            p = new FrameProbe();
+            p->autorelease();
+            p->setImage("orig");
+            p->shown.clear();
+            scene->addChild(p);
+        }
+        probes[0]->runAction(c.make(&calledIdle, &frame));
+        probes[1]->runAction(EveryStep::create(c.make(&calledBusy, &frame)));
+        int idleSteps = 0;
+        for (frame = 1; frame <= 150; ++frame) {
+            for (FrameProbe* p : probes) {
+                RefPtr<Node> keep(p);
+                if (frame == c.removedAt) p->removeFromParent(false);
+                if (frame == c.addedAt) scene->addChild(p);
+                if (frame == c.stoppedAt) p->stopAllActions();
+            }
+            frames(1);
+            const std::size_t stepped = director().getActionManager().getSteppedInLastUpdate();
+            const bool busyRan = probes[1]->isRunning() && probes[1]->isRunningAnyAction();
+            idleSteps += int(stepped) - (busyRan ? 1 : 0);
+            ASSERT_EQ(probes[0]->shown, probes[1]->shown) << "frame " << frame;
+        }
+        EXPECT_EQ(calledIdle, calledBusy);
+        if (c.removedAt) {
+            EXPECT_GT(calledBusy, c.addedAt) << "the delay ran on after the pause";
+        }
+        EXPECT_LE(idleSteps, c.mostSteps);
+        EXPECT_GT(idleSteps, 0);
+        for (FrameProbe* p : probes)
+            p->removeFromParent();
+    }
+}
+
 TEST_F(ActionTest, DurationsAddUp) {
     EXPECT_FLOAT_EQ(
         Sequence::create({DelayTime::create(0.25f), MoveTo::create(0.5f, {})})->getDuration(),

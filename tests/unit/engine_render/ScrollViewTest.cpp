@@ -132,6 +132,24 @@ TEST_F(ScrollViewTest, DraggingPastAnEndBouncesBack) {
     }
 }
 
+// A view at rest is not ticked; an offset past an end, or a finger, wakes it.
+TEST_F(ScrollViewTest, AViewAtRestIsNotTickedUntilSomethingMovesIt) {
+    ScrollView* view = addList();
+    ASSERT_NE(view, nullptr);
+    frame();
+    frame();
+    EXPECT_FALSE(view->isUpdateScheduled());
+    view->setScrollOffset(-460); // 60 past the top: it bounces back
+    EXPECT_TRUE(view->isUpdateScheduled());
+    settle(view);
+    EXPECT_NEAR(view->getScrollOffset(), -400, 0.5f);
+    frame();
+    EXPECT_FALSE(view->isUpdateScheduled());
+    driver_.drag({100, 100}, {100, 160}, 6);
+    settle(view);
+    EXPECT_GT(view->getScrollOffset(), -400) << "the drag moved it";
+}
+
 TEST_F(ScrollViewTest, ShortContentFillsTheViewAndSitsCentred) {
     ScrollView* view = ScrollView::create({200, 200});
     ASSERT_NE(view, nullptr);
