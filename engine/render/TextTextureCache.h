@@ -28,7 +28,7 @@ public:
     /// label shows now: room for a list's rows rebuilt and for the texts of a screen or two
     /// left, some 25 row labels or 7 explanations. Older texts go first, so that memory stops
     /// growing after the first stage.
-    static constexpr std::size_t kBudgetBytes = 2u << 20;
+    static constexpr std::size_t kBudgetBytes = 512u << 10;
 
 private:
     using Entry = std::pair<std::string, Texture*>;

@@ -23,8 +23,8 @@ Texture* square(int side) {
 
 TEST(TextTextureCacheTest, KeepsTheMostRecentlyUsedWithinItsBudget) {
     TextTextureCache cache;
-    // 512² pixels count 1 MiB: as many as fit into the budget.
-    constexpr int kSide = 512;
+    // 256² pixels count 256 KiB: as many as fit into the budget.
+    constexpr int kSide = 256;
     constexpr std::size_t kFit = TextTextureCache::kBudgetBytes / (kSide * kSide * 4u);
     static_assert(kFit >= 2);
     for (std::size_t i = 0; i < kFit; ++i) {
