@@ -25,9 +25,9 @@ public:
 
     /// Pixel bytes the cache may keep (a text's pixels are held once, by the renderer). Texts
     /// shown keep their textures anyway (their labels hold them); the budget is for texts no
-    /// label shows now: room for a list's rows rebuilt and for the texts of a screen or two
-    /// left, some 25 row labels or 7 explanations. Older texts go first, so that memory stops
-    /// growing after the first stage.
+    /// label shows now: room for the texts of a popup closed and opened again, some 6 row labels
+    /// or 2 explanations. Older texts go first, so that memory stops growing after the first
+    /// stage.
     static constexpr std::size_t kBudgetBytes = 512u << 10;
 
 private:
