@@ -45,7 +45,21 @@ protected:
         stepSeconds(0.6f);
     }
     int interstitials() const { return int(host->callsOf("showInterstitial").size()); }
+    /// The first stage's first question chosen, and the play screen shown.
+    void playFirstQuestion() {
+        chooseStage(0);
+        tap(rowCentre(stageSelect()->sectionLayer->cells, 0));
+        settle();
+        stepSeconds(1);
+        ASSERT_NE(Play::sharedPlay(), nullptr);
+    }
 };
+
+/// How many of these textures have let go of their pixels.
+std::size_t unloadedCount(const std::vector<engine::Texture*>& textures) {
+    return std::size_t(std::count_if(textures.begin(), textures.end(),
+                                     [](engine::Texture* t) { return t->isUnloaded(); }));
+}
 
 TEST_F(StageSelectTest, HeaderAndListsArePlacedFromTheImageSizes) {
     launchToStageSelect();
@@ -285,16 +299,8 @@ TEST_F(StageSelectTest, TheTitlesImagesGoWhileAStageIsPlayedAndComeBackAhead) {
             if (texture->getSdlTexture()) shown.push_back(texture);
         }
     ASSERT_FALSE(shown.empty());
-    const auto unloaded = [](const std::vector<engine::Texture*>& textures) {
-        return std::size_t(std::count_if(textures.begin(), textures.end(),
-                                         [](engine::Texture* t) { return t->isUnloaded(); }));
-    };
-    chooseStage(0);
-    tap(rowCentre(stageSelect()->sectionLayer->cells, 0));
-    settle();
-    stepSeconds(1);
-    ASSERT_NE(Play::sharedPlay(), nullptr);
-    EXPECT_EQ(unloaded(all), all.size());
+    ASSERT_NO_FATAL_FAILURE(playFirstQuestion());
+    EXPECT_EQ(unloadedCount(all), all.size());
 
     CustomDirector::getInstance()->popSceneWithTransition(0.5f); // as the back button does
     settle();
@@ -304,7 +310,7 @@ TEST_F(StageSelectTest, TheTitlesImagesGoWhileAStageIsPlayedAndComeBackAhead) {
     const auto before = textures.getDecodeCounts();
     back(); // to the title
     stepSeconds(1);
-    EXPECT_EQ(unloaded(shown), 0u);
+    EXPECT_EQ(unloadedCount(shown), 0u);
     EXPECT_EQ(textures.getDecodeCounts().onDemand, before.onDemand);
     EXPECT_GE(textures.getDecodeCounts().ahead, before.ahead + shown.size());
 }
@@ -336,17 +342,9 @@ TEST_F(StageSelectTest, TheListsImagesAndTextsGoWhileAStageIsPlayedAndComeBackAh
     ASSERT_GE(texts.size(), 10u) << "the rows' names and numbers";
     for (engine::Texture* texture : texts)
         texture->retain(); // rows made again would let go of theirs
-    const auto unloaded = [](const std::vector<engine::Texture*>& all) {
-        return std::size_t(std::count_if(all.begin(), all.end(),
-                                         [](engine::Texture* t) { return t->isUnloaded(); }));
-    };
-    chooseStage(0);
-    tap(rowCentre(stageSelect()->sectionLayer->cells, 0));
-    settle();
-    stepSeconds(1);
-    ASSERT_NE(Play::sharedPlay(), nullptr);
-    EXPECT_EQ(unloaded(images), images.size());
-    EXPECT_EQ(unloaded(texts), texts.size());
+    ASSERT_NO_FATAL_FAILURE(playFirstQuestion());
+    EXPECT_EQ(unloadedCount(images), images.size());
+    EXPECT_EQ(unloadedCount(texts), texts.size());
 
     CustomDirector::getInstance()->popSceneWithTransition(0.5f); // as the back button does
     step();
@@ -356,8 +354,8 @@ TEST_F(StageSelectTest, TheListsImagesAndTextsGoWhileAStageIsPlayedAndComeBackAh
     settle();
     stepSeconds(1);
     ASSERT_NE(stageSelect(), nullptr);
-    EXPECT_EQ(unloaded(images), 0u);
-    EXPECT_EQ(unloaded(texts), 0u);
+    EXPECT_EQ(unloadedCount(images), 0u);
+    EXPECT_EQ(unloadedCount(texts), 0u);
     EXPECT_EQ(textures.getDecodeCounts().onDemand, before.onDemand);
     EXPECT_GE(textures.getDecodeCounts().ahead, before.ahead + images.size());
     for (engine::Texture* texture : texts)
