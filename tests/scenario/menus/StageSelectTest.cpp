@@ -45,6 +45,14 @@ protected:
         stepSeconds(0.6f);
     }
     int interstitials() const { return int(host->callsOf("showInterstitial").size()); }
+    /// The shipped catalogue stored, the game launched to the stage list, its images decoded.
+    void launchWithTheShippedCatalogue() {
+        const auto shipped = engine::Files::getInstance().getContents("data/Stage.json");
+        ASSERT_TRUE(shipped);
+        storeCatalogue(*shipped);
+        launchToStageSelect();
+        engine::TextureCache::getInstance().finishPreloading();
+    }
     /// The first stage's first question chosen, and the play screen shown.
     void playFirstQuestion() {
         chooseStage(0);
@@ -286,12 +294,8 @@ TEST_F(StageSelectTest, GoingBackDropsThePlayScreenDecodedForTheStage) {
 // While a stage is played the title, two screens away, holds no pixels; back on the stage
 // list its images are decoded ahead, so that going back to it decodes nothing when shown.
 TEST_F(StageSelectTest, TheTitlesImagesGoWhileAStageIsPlayedAndComeBackAhead) {
-    const auto shipped = engine::Files::getInstance().getContents("data/Stage.json");
-    ASSERT_TRUE(shipped);
-    storeCatalogue(*shipped);
-    launchToStageSelect();
+    ASSERT_NO_FATAL_FAILURE(launchWithTheShippedCatalogue());
     engine::TextureCache& textures = engine::TextureCache::getInstance();
-    textures.finishPreloading();
     std::vector<engine::Texture*> all, shown; // shown: drawn on the title, so uploaded
     for (const std::string& name : Top::imageNames())
         if (engine::Texture* texture = textures.get(name)) {
@@ -320,12 +324,8 @@ TEST_F(StageSelectTest, TheTitlesImagesGoWhileAStageIsPlayedAndComeBackAhead) {
 // list's images are decoded ahead, so that the list decodes nothing when it shows; its texts
 // are rendered again.
 TEST_F(StageSelectTest, TheListsImagesAndTextsGoWhileAStageIsPlayedAndComeBackAhead) {
-    const auto shipped = engine::Files::getInstance().getContents("data/Stage.json");
-    ASSERT_TRUE(shipped);
-    storeCatalogue(*shipped);
-    launchToStageSelect();
+    ASSERT_NO_FATAL_FAILURE(launchWithTheShippedCatalogue());
     engine::TextureCache& textures = engine::TextureCache::getInstance();
-    textures.finishPreloading();
     std::vector<engine::Texture*> images, texts; // shown on the list, so uploaded
     for (const std::string& name : StageSelect::imageNames())
         if (engine::Texture* texture = textures.get(name); texture && texture->getSdlTexture())
