@@ -22,6 +22,13 @@ std::vector<RefPtr<Node>> snapshot(const std::vector<Node*>& children) {
     return {children.begin(), children.end()};
 }
 
+// The walks under way, innermost last, each with the span its node had before it (see visit).
+struct OpenWalk {
+    const Node* node;
+    WalkSpan last;
+};
+std::vector<OpenWalk> openWalks;
+
 } // namespace
 
 Node* Node::create() {
@@ -350,9 +357,24 @@ bool Node::walkChild(Node& child, Renderer& renderer, const Transform& toWorld) 
     return !child.visible_ || (child.walkedByNode_ && child.walkPure_);
 }
 
+bool Node::isBelow(const Node& ancestor) const {
+    for (const Node* n = parent_; n; n = n->parent_)
+        if (n == &ancestor) return true;
+    return false;
+}
+
 void Node::visit(Renderer& renderer, const Transform& parentToWorld) {
     if (!visible_) return;
     walkedByNode_ = true;
+    // An ancestor handed on whole since this subtree's span was taken moved its quads along:
+    // the span follows, so that the subtree can be handed on by itself now that the ancestor
+    // is walked.
+    if (!openWalks.empty()) {
+        const OpenWalk& around = openWalks.back();
+        if (span_.frame == around.last.origin && span_.frame != around.last.frame &&
+            isBelow(*around.node))
+            around.last.carry(span_);
+    }
     if (subtreeSame_ && walkPure_ && walkParent_ == parentToWorld && renderer.replay(span_)) {
         const bool outside = span_.drawn == 0 && span_.unknown == 0 && span_.culled > 0;
         outsideClipFrame_ = outside ? Redraw::lastDrawn() + 1 : 0;
@@ -361,6 +383,7 @@ void Node::visit(Renderer& renderer, const Transform& parentToWorld) {
     // Set first: a change made while the subtree is drawn counts for the next frame.
     subtreeSame_ = true;
     walkParent_ = parentToWorld;
+    openWalks.push_back({this, span_});
     span_ = renderer.beginSpan();
     bool pure = true;
     const auto walk = [&](Node* child, const Transform& toWorld) {
@@ -383,6 +406,7 @@ void Node::visit(Renderer& renderer, const Transform& parentToWorld) {
     const bool outside = after.drawn == before.drawn && after.unknown == before.unknown &&
                          after.culled > before.culled;
     outsideClipFrame_ = outside ? Redraw::lastDrawn() + 1 : 0;
+    openWalks.pop_back();
     renderer.endSpan(span_);
     walkPure_ = pure;
 }

@@ -269,6 +269,8 @@ protected:
 
 private:
     void detachChild(Node* child, bool cleanup);
+    /// Whether `ancestor` is this node's parent, or its parent's, and so on.
+    bool isBelow(const Node& ancestor) const;
 };
 
 } // namespace engine

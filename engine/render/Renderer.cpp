@@ -478,8 +478,8 @@ Color4B Renderer::readPixel(int x, int y) {
 WalkSpan Renderer::beginSpan() const {
     const Impl& m = *impl_;
     WalkSpan span;
-    span.frame = m.frameNumber;
-    span.first = m.damage.queued();
+    span.frame = span.origin = m.frameNumber;
+    span.first = span.originFirst = m.damage.queued();
     span.drawn = m.quads;
     span.culled = m.culledQuads;
     span.unknown = m.unknownQuads;

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <new>
@@ -38,6 +39,20 @@ protected:
         SDL_RenderFlush(sdl);
     }
     Color4B pixel(int x, int y) { return renderer_->readPixel(x, y); }
+
+    /// Pixels of the last frame that differ from the scene drawn whole by a renderer of its own.
+    long differingFromWhole() {
+        std::unique_ptr<engine::Renderer> whole = engine::Renderer::createHeadless(frameSize);
+        if (!whole) return -1;
+        whole->beginFrame(engine::Director::getInstance()->getView());
+        scene_->visit(*whole, engine::Transform::identity());
+        whole->endFrame();
+        long differing = 0;
+        for (int y = 0; y < int(frameSize.height); ++y)
+            for (int x = 0; x < int(frameSize.width); ++x)
+                differing += !(pixel(x, y) == whole->readPixel(x, y));
+        return differing;
+    }
 };
 
 TEST_F(DamageTest, OnlyTheRectangleOfWhatChangedIsDrawnAgain) {
@@ -118,8 +133,6 @@ TEST_F(DamageTest, AFrameOfHandedOnSubtreesShowsWhatAWholeFrameShows) {
     frame();
     EXPECT_EQ(other->draws, otherDraws) << "an unchanged sprite was walked again";
 
-    std::unique_ptr<engine::Renderer> whole = engine::Renderer::createHeadless(frameSize);
-    ASSERT_TRUE(whole);
     Sprite* added = nullptr;
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"nothing", [] {}},
@@ -143,15 +156,78 @@ TEST_F(DamageTest, AFrameOfHandedOnSubtreesShowsWhatAWholeFrameShows) {
         frame(); // the spans are this renderer's again
         change();
         frame();
-        whole->invalidateFrame();
-        whole->beginFrame(engine::Director::getInstance()->getView());
-        scene_->visit(*whole, engine::Transform::identity());
-        whole->endFrame();
-        long differing = 0;
-        for (int y = 0; y < int(frameSize.height); ++y)
-            for (int x = 0; x < int(frameSize.width); ++x)
-                differing += !(pixel(x, y) == whole->readPixel(x, y));
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(differingFromWhole(), 0);
+    }
+}
+
+// A group handed on whole for some frames moved its children's quads along: once one child
+// changes, the others are still handed on by themselves, and so are the unchanged children of
+// a child that is walked again.
+TEST_F(DamageTest, UnchangedChildrenAreHandedOnAfterTheirGroupWasHandedOnWhole) {
+    engine::Node* group = engine::Node::create();
+    CountingSprite* a = CountingSprite::create("white.png");
+    CountingSprite* b = CountingSprite::create("green.png");
+    CountingSprite* onB = CountingSprite::create("white.png");
+    CountingSprite* onB2 = CountingSprite::create("green.png");
+    CountingSprite* other = CountingSprite::create("white.png");
+    ASSERT_TRUE(group && a && b && onB && onB2 && other);
+    a->setPosition(30, 30);
+    b->setPosition(100, 60);
+    onB->setPosition(10, 10);
+    onB->setScale(0.25f);
+    onB2->setPosition(30, 30);
+    onB2->setScale(0.25f);
+    other->setPosition(160, 160);
+    b->addChild(onB);
+    b->addChild(onB2);
+    group->addChild(a);
+    group->addChild(b);
+    scene_->addChild(group);
+    scene_->addChild(other);
+    frame();
+    frame();
+
+    const Color4B tints[] = {{255, 128, 128, 255}, {128, 255, 128, 255}};
+    int turn = 0;
+    const auto tint = [&](Sprite* s) {
+        const Color4B c = tints[turn++ % 2];
+        s->setColor({c.r, c.g, c.b});
+    };
+    struct Case {
+        const char* name;
+        int stillFrames;      ///< frames in which nothing changes (the whole scene is handed on)
+        bool otherMovesFirst; ///< a frame in which only the group is handed on whole
+        CountingSprite* changed;
+        std::vector<CountingSprite*> walked; ///< drawn again in the frame of the change
+    };
+    const std::vector<Case> cases = {
+        {"a child, after one still frame", 1, false, a, {a}},
+        {"a child, after three still frames", 3, false, b, {b}},
+        {"a child's child, after two still frames", 2, false, onB, {b, onB}},
+        {"a child, after the group alone was handed on", 1, true, a, {a}},
+        {"a child's child, after the group alone was handed on", 2, true, onB2, {b, onB2}},
+    };
+    const std::vector<CountingSprite*> all = {a, b, onB, onB2, other};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame(); // the spans are this renderer's again
+        for (int i = 0; i < c.stillFrames; ++i)
+            frame();
+        if (c.otherMovesFirst) {
+            other->setPosition(other->getPosition().x == 160 ? 165 : 160, 160);
+            frame();
+        }
+        std::vector<int> before;
+        for (CountingSprite* s : all)
+            before.push_back(s->draws);
+        tint(c.changed);
+        frame();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const bool walked =
+                std::find(c.walked.begin(), c.walked.end(), all[i]) != c.walked.end();
+            EXPECT_EQ(all[i]->draws - before[i], walked ? 1 : 0) << "sprite " << i;
+        }
+        EXPECT_EQ(differingFromWhole(), 0);
     }
 }
 
