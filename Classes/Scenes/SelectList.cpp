@@ -56,7 +56,9 @@ bool hasStamp(const Row& row) {
 }
 
 engine::Action* stampAnimation() {
-    return engine::Animate::create(kStampFrames, kStampFrameSeconds, /*restoreOriginal=*/false);
+    // One list of frames for every stamp: each frame's texture is looked up once.
+    static const engine::Animate::Frames frames = engine::Animate::makeFrames(kStampFrames);
+    return engine::Animate::createSharing(frames, kStampFrameSeconds, /*restoreOriginal=*/false);
 }
 
 // The number label at the top left, the title along the bottom, the mark at the right end,

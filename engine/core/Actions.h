@@ -6,9 +6,11 @@
 
 #include "engine/core/Action.h"
 #include "engine/core/Math.h"
+#include "engine/core/NamedImage.h"
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,8 +152,15 @@ private:
 /// each. With `restoreOriginal` the image shown before it started comes back when it stops.
 class Animate : public IntervalAction {
 public:
+    /// Frames shared by animations made alike (each remembers the texture it was found as).
+    using Frames = std::shared_ptr<std::vector<NamedImage>>;
+    static Frames makeFrames(const std::vector<std::string>& framePaths);
+
     static Animate* create(std::vector<std::string> framePaths, float secondsPerFrame,
                            bool restoreOriginal = false);
+    /// The same with frames made once (makeFrames) for every animation that shows them.
+    static Animate* createSharing(Frames frames, float secondsPerFrame,
+                                  bool restoreOriginal = false);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
@@ -159,7 +168,7 @@ public:
     double getIdleTime() const override;
 
 private:
-    std::vector<std::string> frames_;
+    Frames frames_;
     std::string original_;
     bool restore_ = false;
     int shown_ = -1;

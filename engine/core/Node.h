@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/NamedImage.h"
 #include "engine/core/Redraw.h"
 #include "engine/core/Ref.h"
 #include "engine/core/WalkSpan.h"
@@ -161,6 +162,8 @@ public:
         (void)path;
         return false;
     }
+    /// The same for an image whose texture the cache may have found before (see NamedImage).
+    virtual bool setImage(NamedImage& image) { return setImage(image.name); }
     /// Path of the image shown, empty for nodes without one.
     virtual const std::string& getImagePath() const {
         static const std::string none;

@@ -40,7 +40,14 @@ bool Sprite::initWithFile(const std::string& imagePath) {
 }
 
 bool Sprite::setImage(const std::string& path) {
-    Texture* texture = TextureCache::getInstance().get(path);
+    return show(TextureCache::getInstance().get(path), path);
+}
+
+bool Sprite::setImage(NamedImage& image) {
+    return show(TextureCache::getInstance().get(image), image.name);
+}
+
+bool Sprite::show(Texture* texture, const std::string& path) {
     if (!texture) return false;
     path_ = path;
     if (texture == texture_) {

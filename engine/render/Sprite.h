@@ -22,6 +22,7 @@ public:
 
     /// Shows another image; the content size follows it. False (image unchanged) when missing.
     bool setImage(const std::string& path) override;
+    bool setImage(NamedImage& image) override;
     const std::string& getImagePath() const override { return path_; }
     Texture* getTexture() const { return texture_; }
     void setFlippedX(bool flipped) {
@@ -37,6 +38,10 @@ protected:
     Texture* texture_ = nullptr; ///< Retained.
     std::string path_;
     bool flippedX_ = false;
+
+private:
+    /// Shows `texture` (null: none found, nothing changes), the image named `path`.
+    bool show(Texture* texture, const std::string& path);
 };
 
 } // namespace engine

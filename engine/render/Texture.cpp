@@ -195,16 +195,31 @@ TextureCache& TextureCache::getInstance() {
     return cache;
 }
 
+void TextureCache::renewNames() {
+    static std::uint64_t generations = 0;
+    names_ = ++generations;
+}
+
 Texture* TextureCache::get(const std::string& name) {
     Files& files = Files::getInstance();
-    if (files.getLookupGeneration() != lookupGeneration_) {
+    if (files.getLookupGeneration() != lookupGeneration_ || names_ == 0) {
         byName_.clear();
+        renewNames();
         lookupGeneration_ = files.getLookupGeneration();
     }
     if (auto known = byName_.find(name); known != byName_.end()) return known->second;
     Texture* texture = load(name);
     if (texture) byName_.emplace(name, texture);
     return texture;
+}
+
+Texture* TextureCache::get(NamedImage& image) {
+    if (image.texture && image.names == names_ &&
+        Files::getInstance().getLookupGeneration() == lookupGeneration_)
+        return image.texture;
+    image.texture = get(image.name);
+    image.names = names_;
+    return image.texture;
 }
 
 Texture* TextureCache::load(const std::string& name) {
@@ -315,6 +330,7 @@ std::size_t TextureCache::pendingPreloads() const {
 void TextureCache::clear() {
     decoder_->clear();
     byName_.clear();
+    renewNames();
     auto textures = std::move(textures_);
     textures_.clear();
     for (auto& entry : textures)
@@ -333,6 +349,7 @@ void TextureCache::remove(const std::string& name) {
     textures_.erase(found);
     // Every name it was asked for by goes with it.
     std::erase_if(byName_, [texture](const auto& entry) { return entry.second == texture; });
+    renewNames();
     texture->release();
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/NamedImage.h"
 #include "engine/core/Ref.h"
 
 #include <cstdint>
@@ -104,6 +105,10 @@ public:
     /// The texture of an image file found through the search paths; null (and one log line
     /// naming the file) when it is missing or unreadable. Loaded once per full path.
     Texture* get(const std::string& name);
+    /// The same for `image.name`, without looking the name up again while the cache's names
+    /// are as they were when `image` was last looked up (no texture removed, the cache not
+    /// cleared, the same search paths); `image` then remembers what was found.
+    Texture* get(NamedImage& image);
     /// Starts decoding the named images on a worker thread, in this order, so that a later
     /// get() of one of them only uploads it. Call it while the screen before them is shown;
     /// names already loaded, already queued or not found are skipped. get() of an image whose
@@ -170,6 +175,9 @@ private:
     /// resolving it through the file system again (no allocation, no file lookup).
     std::unordered_map<std::string, Texture*> byName_;
     std::uint64_t lookupGeneration_ = 0; ///< Files' lookup generation byName_ was made with.
+    /// byName_'s generation: a new one, unique among all caches, whenever an entry goes.
+    std::uint64_t names_ = 0;
+    void renewNames();
     std::unordered_map<std::string, float> drawnScales_; ///< Name -> setDrawnScale's scale.
     std::unique_ptr<ImageDecoder> decoder_;              ///< Decodes preloads on its worker thread.
     DecodeCounts counts_;

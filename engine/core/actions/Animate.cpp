@@ -6,14 +6,25 @@
 
 namespace engine {
 
+Animate::Frames Animate::makeFrames(const std::vector<std::string>& framePaths) {
+    auto frames = std::make_shared<std::vector<NamedImage>>();
+    frames->reserve(framePaths.size());
+    for (const std::string& path : framePaths)
+        frames->push_back(NamedImage{path});
+    return frames;
+}
+
 Animate* Animate::create(std::vector<std::string> framePaths, float secondsPerFrame,
                          bool restoreOriginal) {
-    if (framePaths.empty()) return nullptr;
+    return createSharing(makeFrames(framePaths), secondsPerFrame, restoreOriginal);
+}
+
+Animate* Animate::createSharing(Frames frames, float secondsPerFrame, bool restoreOriginal) {
+    if (!frames || frames->empty()) return nullptr;
     auto* action = new (std::nothrow) Animate();
     if (!action) return nullptr;
-    action->initWithDuration(std::max(secondsPerFrame, 0.0f) *
-                             static_cast<float>(framePaths.size()));
-    action->frames_ = std::move(framePaths);
+    action->initWithDuration(std::max(secondsPerFrame, 0.0f) * static_cast<float>(frames->size()));
+    action->frames_ = std::move(frames);
     action->restore_ = restoreOriginal;
     action->autorelease();
     return action;
@@ -30,19 +41,19 @@ void Animate::update(float t) {
     // Frame i shows during [i, i + 1) · secondsPerFrame; the end (t = 1) shows the last frame.
     // The index comes from the elapsed seconds (double), not from t: 0.1 / 0.3 · 3 in float is
     // just below 1 and would show the first frame one step too long.
-    const int count = static_cast<int>(frames_.size());
+    const int count = static_cast<int>(frames_->size());
     const double position = t >= 1 ? count : elapsed_ * count / duration_ + 1e-6;
     const int index = std::clamp(static_cast<int>(std::floor(position)), 0, count - 1);
     if (index == shown_) return;
     shown_ = index;
-    target_->setImage(frames_[static_cast<std::size_t>(index)]);
+    target_->setImage((*frames_)[static_cast<std::size_t>(index)]);
 }
 
 double Animate::getIdleTime() const {
     if (shown_ < 0 || isDone()) return 0;
     // Frame shown_ + 1 comes when elapsed · count / duration + 1e-6 reaches shown_ + 1 (see
     // update); the end comes at the duration.
-    const double count = double(frames_.size());
+    const double count = double(frames_->size());
     const double next = (double(shown_ + 1) - 1e-6) * double(duration_) / count;
     return std::max(0.0, std::min(next, double(duration_)) - elapsed_);
 }

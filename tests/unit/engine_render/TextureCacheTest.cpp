@@ -9,6 +9,9 @@
 #include "engine/render/ImageSize.h"
 #include "engine/render/Sprite.h"
 
+#include <functional>
+#include <vector>
+
 namespace render_test {
 namespace {
 
@@ -37,6 +40,56 @@ TEST_F(TextureCacheTest, NamesResolveAgainWhenTheSearchPathsChange) {
     EXPECT_EQ(cache.get("missing.png"), nullptr);
     writeImage("missing.png", 2, 2, kBlue);
     EXPECT_NE(cache.get("missing.png"), nullptr) << "a miss is not remembered";
+}
+
+// A name whose texture was found before gives what the name gives now, whatever happened to
+// the cache's names since: a search path that changes it, the image removed and read again,
+// the cache cleared.
+TEST_F(TextureCacheTest, ANamedImageGivesWhatItsNameGivesNow) {
+    writeImage("a.png", 4, 4, kRed);
+    writeImage("hd/a.png", 8, 8, kGreen);
+    TextureCache& cache = TextureCache::getInstance();
+    engine::Files& files = engine::Files::getInstance();
+    engine::NamedImage named{"a.png"};
+    // Sprites keep each texture shown alive, so that no later texture takes a freed one's place.
+    std::vector<engine::RefPtr<engine::Sprite>> holders;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int width; ///< of the texture the name gives then
+    };
+    const std::vector<Case> cases = {
+        {"first look-up", [] {}, 4},
+        {"nothing changed", [] {}, 4},
+        {"a search path added", [&files] { files.addSearchPath("hd"); }, 8},
+        {"the search paths cleared", [&files] { files.clearSearchPaths(); }, 4},
+        {"removed and written again",
+         [&, this] {
+             cache.remove("a.png");
+             writeImage("a.png", 6, 6, kBlue);
+         },
+         6},
+        {"the cache cleared",
+         [&, this] {
+             cache.clear();
+             writeImage("a.png", 2, 2, kBlue);
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        engine::Texture* texture = cache.get(named);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture, cache.get(named.name));
+        EXPECT_EQ(texture->getWidth(), c.width);
+        engine::Sprite* holder = engine::Sprite::create();
+        ASSERT_NE(holder, nullptr);
+        EXPECT_TRUE(holder->setImage(named));
+        EXPECT_EQ(holder->getTexture(), texture);
+        EXPECT_EQ(holder->getImagePath(), "a.png");
+        holders.emplace_back(holder);
+    }
 }
 
 /// Decode counts since the object was made.
