@@ -121,7 +121,7 @@ void Rows::visit(engine::Renderer& renderer, const engine::Transform& parentToWo
 }
 
 bool Rows::wasChildLeftOut(const engine::Node& child) const {
-    if (walkedFrame_ != engine::Redraw::lastDrawn()) return false;
+    if (walkedFrame_ != engine::Redraw::lastWalked()) return false;
     const auto it = indexOf_.find(&child);
     return it != indexOf_.end() && (it->second < walkedBegin_ || it->second >= walkedEnd_);
 }

@@ -335,13 +335,28 @@ std::size_t Node::getNumberOfRunningActions() const {
 
 // ---- Drawing ---------------------------------------------------------------------------------
 
-bool Node::wasOutsideClip() const {
-    const std::uint64_t last = Redraw::lastDrawn();
-    if (last == 0) return false;
+const Node* Node::outsideInLastFrame() const {
+    const std::uint64_t last = Redraw::lastWalked();
+    if (last == 0) return nullptr;
     for (const Node* n = this; n; n = n->parent_)
         if (n->outsideClipFrame_ == last || (n->parent_ && n->parent_->wasChildLeftOut(*n)))
-            return true;
-    return false;
+            return n;
+    return nullptr;
+}
+
+void Node::requestRedraw() const {
+    const Node* outside = outsideInLastFrame();
+    if (!outside) {
+        noteChange();
+        Redraw::request();
+        return;
+    }
+    // What the ancestors of `outside` hand on holds nothing of it, and it stays out of view
+    // until something moves it or its clip, which marks them: they may still be handed on.
+    for (const Node* n = this;; n = n->parent_) {
+        n->subtreeSame_ = false;
+        if (n == outside) break;
+    }
 }
 
 void Node::noteChangeBelow() const {
@@ -382,6 +397,7 @@ void Node::visit(Renderer& renderer, const Transform& parentToWorld) {
     }
     // Set first: a change made while the subtree is drawn counts for the next frame.
     subtreeSame_ = true;
+    Redraw::walked();
     walkParent_ = parentToWorld;
     openWalks.push_back({this, span_});
     span_ = renderer.beginSpan();

@@ -193,7 +193,7 @@ public:
         (void)nodeToWorld;
     }
     /// Whether this node or an ancestor lay wholly outside the clip in the frame drawn last.
-    bool wasOutsideClip() const;
+    bool wasOutsideClip() const { return outsideInLastFrame() != nullptr; }
 
 protected:
     Node() = default;
@@ -261,17 +261,18 @@ protected:
     /// Requests a frame for a change that leaves the node's bounds as they are (image, text,
     /// colour, opacity, hiding): none when the node or an ancestor lay wholly outside the clip
     /// in the frame drawn last, since the change cannot show until something moves it into
-    /// view, and that move requests a frame itself.
-    void requestRedraw() const {
-        noteChange();
-        if (!wasOutsideClip()) Redraw::request();
-    }
+    /// view, and that move requests a frame itself; nor are the ancestors above the one outside
+    /// walked again for it.
+    void requestRedraw() const;
     /// Makes this node a full-screen container (scenes, layers): the view's visible size,
     /// centred anchor that does not count for positioning.
     void fillScreen();
 
 private:
     void detachChild(Node* child, bool cleanup);
+    /// This node or the nearest ancestor that lay wholly outside the clip in the frame drawn
+    /// last (see Redraw::lastWalked), or null.
+    const Node* outsideInLastFrame() const;
     /// Whether `ancestor` is this node's parent, or its parent's, and so on.
     bool isBelow(const Node& ancestor) const;
 };

@@ -4,6 +4,7 @@
 // changed part shows exactly what a whole frame would.
 #include "RenderTestSupport.h"
 
+#include "engine/render/ScrollView.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
@@ -228,6 +229,62 @@ TEST_F(DamageTest, UnchangedChildrenAreHandedOnAfterTheirGroupWasHandedOnWhole) 
             EXPECT_EQ(all[i]->draws - before[i], walked ? 1 : 0) << "sprite " << i;
         }
         EXPECT_EQ(differingFromWhole(), 0);
+    }
+}
+
+// Counts the walks that reach it: its parent was walked, not handed on whole.
+struct WalkWitness : engine::Node {
+    static WalkWitness* create() { return createWith<WalkWitness>(); }
+    void visit(engine::Renderer& renderer, const engine::Transform& parentToWorld) override {
+        ++walks;
+        Node::visit(renderer, parentToWorld);
+    }
+    int walks = 0;
+};
+
+// A change that keeps the bounds of a node out of view (off the screen, or outside a scroll
+// view's clip) walks nothing above that node, even after frames handed on whole; once the node
+// is brought into view, the change shows.
+TEST_F(DamageTest, AChangeOutOfViewWalksNothingAboveItUntilItComesIntoView) {
+    for (bool inScrollView : {false, true}) {
+        SCOPED_TRACE(inScrollView ? "in a scroll view" : "off screen");
+        engine::Node* holder = scene_;
+        engine::ScrollView* view = nullptr;
+        if (inScrollView) {
+            // 200 × 100 at the bottom of the screen; the sprite sits 300 units down its content.
+            view = engine::ScrollView::create(Size(200, 100));
+            ASSERT_TRUE(view);
+            view->setInnerContainerSize(Size(200, 400));
+            scene_->addChild(view);
+            holder = view->getContainer();
+        }
+        WalkWitness* witness = WalkWitness::create();
+        Sprite* away = Sprite::create("white.png");
+        ASSERT_TRUE(witness && away);
+        witness->addChild(Sprite::create("white.png"));
+        witness->setPosition(150, 150);
+        away->setPosition(100, inScrollView ? 50 : 400);
+        scene_->addChild(witness);
+        holder->addChild(away);
+        if (view) view->jumpToTop();
+        frame();
+        frame();
+        frame(); // handed on whole
+        const int walks = witness->walks;
+        away->setImage("green.png");
+        frame();
+        frame();
+        EXPECT_EQ(witness->walks, walks) << "the scene was walked for a change out of view";
+        if (view)
+            view->setScrollOffset(0);
+        else
+            away->setPosition(100, 50);
+        frame();
+        expectPixel({100, 50}, kGreen);
+        EXPECT_EQ(differingFromWhole(), 0);
+        (view ? static_cast<engine::Node*>(view) : away)->removeFromParent();
+        witness->removeFromParent();
+        frame();
     }
 }
 
