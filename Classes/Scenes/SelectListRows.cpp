@@ -58,6 +58,7 @@ void Rows::pressInTurn(std::vector<std::size_t> rows, float stagger,
     toPress_ = std::move(rows);
     nextToPress_ = 0;
     pressClock_ = 0;
+    nextDue_ = -1;
     stagger_ = stagger;
     press_ = std::move(press);
     if (!toPress_.empty()) scheduleUpdate();
@@ -66,10 +67,15 @@ void Rows::pressInTurn(std::vector<std::size_t> rows, float stagger,
 void Rows::update(float dt) {
     const double before = pressClock_;
     pressClock_ += dt;
+    // Most frames press nothing: they read no more than these two.
+    if (nextDue_ >= pressClock_) return;
     while (nextToPress_ < toPress_.size()) {
         const std::size_t row = toPress_[nextToPress_];
         const double due = double(stagger_) * double(row);
-        if (due >= pressClock_) break;
+        if (due >= pressClock_) {
+            nextDue_ = due;
+            break;
+        }
         ++nextToPress_;
         engine::Sprite* mark = row < built_.size() ? built_[row].mark : nullptr;
         engine::Action* action = press_ ? press_() : nullptr;

@@ -59,6 +59,7 @@ private:
     std::vector<std::size_t> toPress_; ///< rows whose mark is pressed in turn
     std::size_t nextToPress_ = 0;
     double pressClock_ = 0; ///< running time since pressInTurn
+    double nextDue_ = -1;   ///< when the next row is pressed; below 0: not known yet
     float stagger_ = 0;
     std::function<engine::Action*()> press_;
     /// The rows walked in the frame drawn `walkedFrame_`: [walkedBegin_, walkedEnd_).
