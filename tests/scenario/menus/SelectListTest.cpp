@@ -7,9 +7,13 @@
 #include "Scenes/StageSelectLayer.h"
 
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Label.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/ScrollView.h"
 #include "engine/render/Sprite.h"
+
+#include <memory>
 
 namespace test {
 namespace {
@@ -153,9 +157,24 @@ TEST_F(SelectListTest, AStillListDrawsNoFrameOnceTheStampsInViewArePressed) {
     stepSeconds(2);
     EXPECT_EQ(director->getDrawnFrames(), before);
     EXPECT_NE(mark(cells[20])->getImagePath(), kStamp0) << "the stamps out of view went on";
-    // Scrolling brings them into view: frames are drawn again.
+    // Scrolling brings them into view: frames are drawn again, and the rows that come into
+    // view show what a frame drawn whole shows (the stamps that went on out of view included).
     drag({320, 300}, {320, 700});
     EXPECT_GT(director->getDrawnFrames(), before);
+    stepSeconds(1);
+    std::unique_ptr<engine::Renderer> whole =
+        engine::Renderer::createHeadless(renderer->getFrameSize());
+    ASSERT_TRUE(whole);
+    whole->beginFrame(director->getView());
+    director->getRunningScene()->visit(*whole, engine::Transform::identity());
+    whole->endFrame();
+    // The rows' part of the frame: the host's overlay above it is not the scene's.
+    const int width = int(renderer->getFrameSize().width);
+    long differing = 0;
+    for (int y = 200; y < 1000; ++y)
+        for (int x = 0; x < width; ++x)
+            differing += !(renderer->readPixel(x, y) == whole->readPixel(x, y));
+    EXPECT_EQ(differing, 0);
 }
 
 // The same on every entry: the first, and again after going back to the title, when the rows
