@@ -103,6 +103,7 @@ protected:
 private:
     friend class FadeTransition;
     void switchToNextScene();
+    void setRunning(Scene* scene);
     /// Called by a transition when its time is up: the incoming scene takes its place.
     void transitionFinished(FadeTransition* transition);
     /// Exits, cleans up and releases every scene (end() and destruction).
@@ -118,6 +119,8 @@ private:
     bool animating_ = true;
     bool ended_ = false;
     bool renderOnDemand_ = true;
+    bool runningIsTransition_ = false;
+    const Scene* transitionNext_ = nullptr; ///< next_ when it is a transition, else null
     unsigned long frames_ = 0;
     unsigned long drawnFrames_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Redraw.h"
 #include "host/desktop/HostOverlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -111,7 +112,22 @@ void DesktopHost::install() {
     director->setOverlay([](engine::Renderer& renderer,
                             void* self) { static_cast<DesktopHost*>(self)->draw(renderer); },
                          this);
-    clockId_ = director->getScheduler().schedule([this](float dt) { update(dt); });
+    clockId_ = 0;
+    runClock();
+}
+
+void DesktopHost::runClock() {
+    // Only a video counts down: without one no frame calls the host.
+    const bool counting = std::any_of(modals_.begin(), modals_.end(),
+                                      [](const Modal& m) { return m.kind == Kind::Video; });
+    engine::Director* director = engine::Director::getLiveInstance();
+    if (!director || director != installedOn_) return;
+    if (counting && !clockId_) {
+        clockId_ = director->getScheduler().schedule([this](float dt) { update(dt); });
+    } else if (!counting && clockId_) {
+        director->getScheduler().unschedule(clockId_);
+        clockId_ = 0;
+    }
 }
 
 std::vector<DesktopHost::Call> DesktopHost::callsTo(const std::string& method) const {
@@ -217,12 +233,14 @@ void DesktopHost::openModal(Modal modal) {
     // A touch the game holds when a modal opens stays the game's until it ends.
     modals_.push_back(std::move(modal));
     panelsChanged();
+    runClock();
 }
 
 void DesktopHost::closeModal(std::size_t index) {
     if (index >= modals_.size()) return;
     modals_.erase(modals_.begin() + static_cast<std::ptrdiff_t>(index));
     panelsChanged();
+    runClock();
     if (press_ && press_->modal == index)
         press_.reset();
     else if (press_ && press_->modal > index)
@@ -341,6 +359,8 @@ void DesktopHost::panelsChanged() {
 }
 
 void DesktopHost::draw(engine::Renderer& renderer) {
+    // Nothing shown: a still frame reads no more than this flag and the list's size.
+    if (!panelsChanged_ && drawnPanels_.empty()) return;
     // The panels are made again only when they (or the view) changed: a steady frame
     // allocates nothing here.
     const engine::View& v = view();
