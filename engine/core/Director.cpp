@@ -221,7 +221,7 @@ void Director::drawFrame() {
     if (!renderer_) return;
     renderer_->beginFrame(view_);
     if (running_) running_->visit(*renderer_, Transform::identity());
-    if (overlay_) overlay_(*renderer_, overlayContext_);
+    if (overlay_ && !overlayBlank_) overlay_(*renderer_, overlayContext_);
     renderer_->endFrame();
     // Setters called while drawing (labels laid out, overlay labels placed) are in this frame.
     Redraw::drawn();

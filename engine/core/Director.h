@@ -86,8 +86,12 @@ public:
     void setOverlay(OverlayDraw draw, void* context) {
         overlay_ = draw;
         overlayContext_ = context;
+        overlayBlank_ = false;
         Redraw::request();
     }
+    /// True: the overlay has nothing to draw (its owner says so, and says when that changes),
+    /// and frames do not call it. Setting a new overlay clears it.
+    void setOverlayBlank(bool blank) { overlayBlank_ = blank; }
 
 protected:
     Director();
@@ -120,6 +124,7 @@ private:
     bool ended_ = false;
     bool renderOnDemand_ = true;
     bool runningIsTransition_ = false;
+    bool overlayBlank_ = false;
     const Scene* transitionNext_ = nullptr; ///< next_ when it is a transition, else null
     unsigned long frames_ = 0;
     unsigned long drawnFrames_ = 0;

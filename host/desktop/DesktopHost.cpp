@@ -356,11 +356,17 @@ bool DesktopHost::offerTouch(TouchPhase phase, int id, Vec2 location) {
 void DesktopHost::panelsChanged() {
     panelsChanged_ = true;
     engine::Redraw::request();
+    setBlank(false);
+}
+
+void DesktopHost::setBlank(bool blank) {
+    // Without a panel the director need not call the overlay: a still frame does not reach
+    // the host. The next change of the panels has it called again.
+    engine::Director* director = engine::Director::getLiveInstance();
+    if (director && director == installedOn_) director->setOverlayBlank(blank);
 }
 
 void DesktopHost::draw(engine::Renderer& renderer) {
-    // Nothing shown: a still frame reads no more than this flag and the list's size.
-    if (!panelsChanged_ && drawnPanels_.empty()) return;
     // The panels are made again only when they (or the view) changed: a steady frame
     // allocates nothing here.
     const engine::View& v = view();
@@ -369,6 +375,10 @@ void DesktopHost::draw(engine::Renderer& renderer) {
         drawnFrame_ = v.getFrameSize();
         drawnVisible_ = v.getVisibleSize();
         panelsChanged_ = false;
+    }
+    if (drawnPanels_.empty()) {
+        setBlank(true);
+        return;
     }
     overlay_->draw(renderer, drawnPanels_);
 }

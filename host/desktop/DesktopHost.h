@@ -145,6 +145,8 @@ private:
     void runClock();
     /// What is on screen changed: the next frame draws and builds its panels again.
     void panelsChanged();
+    /// Tells the director whether the overlay has nothing to draw.
+    void setBlank(bool blank);
     bool panelsChanged_ = true;
     std::vector<HostPanel> drawnPanels_; ///< The panels as last built for drawing.
     engine::Size drawnFrame_, drawnVisible_;
