@@ -42,8 +42,7 @@ void FrameDamage::add(SDL_Texture* texture, const SDL_Vertex (&v)[4], Texture* h
     q.reach = sdlquad::reach(v, clip);
 }
 
-void FrameDamage::dropQueue() {
-    if (queue_.empty() && kept_ == 0) return;
+void FrameDamage::dropQueued() {
     for (Quad& q : queue_)
         if (q.retained) q.holder->release();
     queue_.clear();

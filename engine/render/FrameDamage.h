@@ -28,8 +28,10 @@ public:
     /// Queues a quad of this frame; `holder` (may be null for a fill) is retained until drawn.
     void add(SDL_Texture* texture, const SDL_Vertex (&v)[4], Texture* holder, SDL_BlendMode blend,
              const SDL_Rect& clip);
-    /// Lets go of the quads queued (a frame begun and never ended).
-    void dropQueue();
+    /// Lets go of the quads queued (a frame begun and never ended); most frames have none.
+    void dropQueue() {
+        if (!queue_.empty() || kept_ != 0) dropQueued();
+    }
     /// The next frame draws everything: the target's pixels are not the last frame's.
     void invalidate() {
         whole_ = true;
@@ -55,6 +57,7 @@ public:
     void writeLog(std::vector<LoggedQuad>& log) const;
 
 private:
+    void dropQueued();
     struct Quad {
         SDL_Texture* texture = nullptr; ///< null: a filled rectangle
         /// Retained until the frame is drawn when `retained`; in the frame before, and when
