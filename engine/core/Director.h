@@ -99,10 +99,29 @@ protected:
     /// frame. When `cleanupOutgoing_` is set the outgoing scene is cleaned up.
     void setNextScene(Scene* scene);
 
-    std::vector<Scene*> stack_; ///< Retained; back() is the top.
-    Scene* running_ = nullptr;  ///< Retained.
-    Scene* next_ = nullptr;     ///< Retained.
+    // The members every frame reads come first, in two cache lines: the running and next
+    // scenes, the services, the renderer, the overlay, the flags and the view.
+    Scene* running_ = nullptr; ///< Retained.
+    Scene* next_ = nullptr;    ///< Retained.
     bool cleanupOutgoing_ = false;
+
+private:
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actions_;
+    Renderer* renderer_ = nullptr;
+    OverlayDraw overlay_ = nullptr;
+    void* overlayContext_ = nullptr;
+    bool animating_ = true;
+    bool ended_ = false;
+    bool renderOnDemand_ = true;
+    bool runningIsTransition_ = false;
+    bool overlayBlank_ = false;
+    unsigned long frames_ = 0;
+    unsigned long drawnFrames_ = 0;
+    View view_;
+
+protected:
+    std::vector<Scene*> stack_; ///< Retained; back() is the top.
 
 private:
     friend class FadeTransition;
@@ -113,21 +132,8 @@ private:
     /// Exits, cleans up and releases every scene (end() and destruction).
     void releaseScenes();
 
-    std::unique_ptr<Scheduler> scheduler_;
-    std::unique_ptr<ActionManager> actions_;
     std::unique_ptr<EventDispatcher> dispatcher_;
-    View view_;
-    Renderer* renderer_ = nullptr;
-    OverlayDraw overlay_ = nullptr;
-    void* overlayContext_ = nullptr;
-    bool animating_ = true;
-    bool ended_ = false;
-    bool renderOnDemand_ = true;
-    bool runningIsTransition_ = false;
-    bool overlayBlank_ = false;
     const Scene* transitionNext_ = nullptr; ///< next_ when it is a transition, else null
-    unsigned long frames_ = 0;
-    unsigned long drawnFrames_ = 0;
 };
 
 } // namespace engine

@@ -42,11 +42,12 @@ public:
 
 private:
     void update();
-    std::string name_;
+    // What every frame reads first, together.
     Size frame_{640, 1136};
     Size design_{640, 1136};
     float scale_ = 1;
     float interval_ = 1.0f / 60;
+    std::string name_;
 };
 
 } // namespace engine
