@@ -51,7 +51,11 @@ struct ActionManager::Impl {
 
     void step(float dt, bool freshStartNow);
     /// Something was added, removed or woken: the next frame walks the entries.
-    void stir() { idle->possible = false; }
+    void stir() {
+        idle->possible = false;
+        stirred = true;
+    }
+    bool stirred = false; ///< stir() was called during the walk under way
     /// Brings the frames slept through into the list of held steps and the frame count.
     void takeSlept() {
         if (idle->frames == 0) return;
@@ -223,7 +227,10 @@ void ActionManager::Impl::step(float dt, bool freshStartNow) {
     const double slept = idle->seconds;
     idle->seconds = 0;
     idle->runningChanges = Node::getRunningChanges();
-    idle->possible = true; // unless something below stirs the list
+    // No frame is slept through during the walk (an update called from an action's step walks
+    // too); afterwards, only if nothing below stirs the list.
+    idle->possible = false;
+    if (!nested) stirred = false;
     double soonest = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < count; ++i) {
         // Copy: the step may add entries and reallocate the list.
@@ -274,7 +281,7 @@ void ActionManager::Impl::step(float dt, bool freshStartNow) {
     // Frames may be slept through when every action is asleep, and only so long that the
     // held steps stay fewer than kMostHeld.
     Idle& s = *idle;
-    s.possible = s.possible && updating == 0 && marks == 0 && pending.empty() &&
+    s.possible = !stirred && updating == 0 && marks == 0 && pending.empty() &&
                  asleep == entries.size() && heldSteps.size() + 1 < kMostHeld;
     s.framesLeft = asleep > 0 ? kMostHeld - 1 - heldSteps.size() : kMostHeld;
 }
