@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -42,13 +43,33 @@ struct ActionManager::Impl {
     std::uint64_t heldFrom = 0, frame = 0;
     std::size_t asleep = 0;
     std::size_t steppedLastUpdate = 0;
+    Idle* idle = nullptr; ///< The manager's frames slept through (ActionManager::Idle)
+
+    /// After some seconds of frames every sleeper wakes, so that the list of held steps stays
+    /// short.
+    static constexpr std::size_t kMostHeld = 600;
 
     void step(float dt, bool freshStartNow);
+    /// Something was added, removed or woken: the next frame walks the entries.
+    void stir() {
+        idle->possible = false;
+        stirred = true;
+    }
+    bool stirred = false; ///< stir() was called during the walk under way
+    /// Brings the frames slept through into the list of held steps and the frame count.
+    void takeSlept() {
+        if (idle->frames == 0) return;
+        if (asleep > 0) heldSteps.insert(heldSteps.end(), idle->frames, idle->dt);
+        frame += idle->frames;
+        idle->frames = 0;
+    }
 
     /// Wakes an idle action: gives it the steps held back since it fell asleep, in order.
     void wake(std::size_t i) {
         Entry& e = entries[i];
         if (e.idleLeft <= 0) return;
+        takeSlept(); // its steps include the frames slept through
+        stir();
         e.idleLeft = 0;
         --asleep;
         Action* action = e.action; // `e` may move if a step adds actions
@@ -57,6 +78,7 @@ struct ActionManager::Impl {
     }
 
     void add(Action* action, Node* target) {
+        stir();
         indexOf.emplace(action, entries.size());
         byTarget[target].push_back(action);
         entries.push_back({action, target, false, !stepping, 0, 0});
@@ -71,6 +93,7 @@ struct ActionManager::Impl {
         Entry& e = entries[i];
         e.removed = true;
         ++marks;
+        stir();
         pending.push_back(e);
         Action* action = e.action;
         indexOf.erase(action);
@@ -116,7 +139,9 @@ struct ActionManager::Impl {
     }
 };
 
-ActionManager::ActionManager() : impl_(new Impl) {}
+ActionManager::ActionManager() : impl_(new Impl) {
+    impl_->idle = &idle_;
+}
 
 ActionManager::~ActionManager() {
     // Live entries and removed ones not yet released; the other marks hold nothing.
@@ -169,7 +194,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 std::size_t ActionManager::getSteppedInLastUpdate() const {
-    return impl_->steppedLastUpdate;
+    return idle_.frames > 0 ? 0 : impl_->steppedLastUpdate;
 }
 
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
@@ -177,21 +202,17 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
     return it == impl_->byTarget.end() ? 0 : it->second.size();
 }
 
-void ActionManager::update(float dt) {
-    impl_->step(dt, false);
-}
-
-void ActionManager::stepFrame(float dt) {
-    impl_->step(dt, true);
+void ActionManager::step(float dt, bool freshStartNow) {
+    impl_->step(dt, freshStartNow);
 }
 
 void ActionManager::Impl::step(float dt, bool freshStartNow) {
+    takeSlept();
     ++updating;
     const bool nested = stepping;
     stepping = true;
     // The frame's dt is kept while an action sleeps through it. After some seconds of frames
     // every sleeper wakes, so that the list of held steps stays short.
-    constexpr std::size_t kMostHeld = 600;
     const bool wakeAll = asleep > 0 && heldSteps.size() >= kMostHeld;
     if (asleep == 0) {
         heldSteps.clear();
@@ -203,14 +224,27 @@ void ActionManager::Impl::step(float dt, bool freshStartNow) {
     constexpr double kMargin = 1e-4;
     std::size_t stepped = 0;
     const std::size_t count = entries.size(); // actions added now start next frame
+    const double slept = idle->seconds;
+    idle->seconds = 0;
+    idle->runningChanges = Node::getRunningChanges();
+    // No frame is slept through during the walk (an update called from an action's step walks
+    // too); afterwards, only if nothing below stirs the list.
+    idle->possible = false;
+    if (!nested) stirred = false;
+    double soonest = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < count; ++i) {
         // Copy: the step may add entries and reallocate the list.
         Entry e = entries[i];
         if (e.removed) continue;
         const bool running = e.target->isRunning();
         if (e.idleLeft > 0) {
+            // The frames slept through since the last walk: all within every idle time, with
+            // every target running.
+            e.idleLeft -= slept;
+            entries[i].idleLeft = e.idleLeft;
             if (running && !wakeAll && e.idleLeft > double(dt)) {
                 entries[i].idleLeft -= double(dt);
+                soonest = std::min(soonest, entries[i].idleLeft);
                 continue;
             }
             // The held steps came while the target ran; this frame's follows as usual.
@@ -230,8 +264,10 @@ void ActionManager::Impl::step(float dt, bool freshStartNow) {
             entries[i].idleLeft = idle;
             entries[i].asleepFrom = frame + 1;
             ++asleep;
+            soonest = std::min(soonest, idle);
         }
     }
+    idle->soonest = soonest;
     steppedLastUpdate = stepped;
     ++frame;
     if (wakeAll) {
@@ -242,6 +278,12 @@ void ActionManager::Impl::step(float dt, bool freshStartNow) {
     stepping = nested;
     --updating;
     purge(true);
+    // Frames may be slept through when every action is asleep, and only so long that the
+    // held steps stay fewer than kMostHeld.
+    Idle& s = *idle;
+    s.possible = !stirred && updating == 0 && marks == 0 && pending.empty() &&
+                 asleep == entries.size() && heldSteps.size() + 1 < kMostHeld;
+    s.framesLeft = asleep > 0 ? kMostHeld - 1 - heldSteps.size() : kMostHeld;
 }
 
 } // namespace engine

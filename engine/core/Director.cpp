@@ -107,13 +107,20 @@ void Director::end() {
 }
 
 bool Director::isInTransition() const {
-    return isTransition(running_) || isTransition(next_);
+    // Asked on every still frame: the answer is kept as the scenes change.
+    return runningIsTransition_ || (next_ && next_ == transitionNext_);
 }
 
 void Director::setNextScene(Scene* scene) {
     if (scene) scene->retain();
     if (next_) next_->release();
     next_ = scene;
+    transitionNext_ = isTransition(scene) ? scene : nullptr;
+}
+
+void Director::setRunning(Scene* scene) {
+    running_ = scene;
+    runningIsTransition_ = isTransition(scene);
 }
 
 void Director::switchToNextScene() {
@@ -132,7 +139,7 @@ void Director::switchToNextScene() {
         // The outgoing scene keeps running under the transition until its end.
         transition->outgoing_ = outgoing;
         transition->cleanupOutgoingAtEnd_ = cleanupOutgoing_;
-        running_ = incoming;
+        setRunning(incoming);
         incoming->onEnter();
         incoming->onEnterTransitionDidFinish();
         return;
@@ -144,7 +151,7 @@ void Director::switchToNextScene() {
         if (cleanupOutgoing_ || isTransition(outgoing)) outgoing->cleanup();
         outgoing->release();
     }
-    running_ = incoming;
+    setRunning(incoming);
     if (!incoming) return;
     // A scene brought in by a transition has entered already, at the transition's start.
     if (!incoming->isRunning()) incoming->onEnter();
@@ -171,7 +178,7 @@ void Director::releaseScenes() {
         next_ = nullptr;
     }
     Scene* running = running_;
-    running_ = nullptr;
+    setRunning(nullptr);
     if (running && running->isRunning()) running->onExit();
     std::vector<Scene*> stack;
     stack.swap(stack_);
@@ -214,7 +221,7 @@ void Director::drawFrame() {
     if (!renderer_) return;
     renderer_->beginFrame(view_);
     if (running_) running_->visit(*renderer_, Transform::identity());
-    if (overlay_) overlay_(*renderer_, overlayContext_);
+    if (overlay_ && !overlayBlank_) overlay_(*renderer_, overlayContext_);
     renderer_->endFrame();
     // Setters called while drawing (labels laid out, overlay labels placed) are in this frame.
     Redraw::drawn();

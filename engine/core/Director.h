@@ -86,8 +86,12 @@ public:
     void setOverlay(OverlayDraw draw, void* context) {
         overlay_ = draw;
         overlayContext_ = context;
+        overlayBlank_ = false;
         Redraw::request();
     }
+    /// True: the overlay has nothing to draw (its owner says so, and says when that changes),
+    /// and frames do not call it. Setting a new overlay clears it.
+    void setOverlayBlank(bool blank) { overlayBlank_ = blank; }
 
 protected:
     Director();
@@ -95,31 +99,41 @@ protected:
     /// frame. When `cleanupOutgoing_` is set the outgoing scene is cleaned up.
     void setNextScene(Scene* scene);
 
-    std::vector<Scene*> stack_; ///< Retained; back() is the top.
-    Scene* running_ = nullptr;  ///< Retained.
-    Scene* next_ = nullptr;     ///< Retained.
+    // The members every frame reads come first, in two cache lines: the running and next
+    // scenes, the services, the renderer, the overlay, the flags and the view.
+    Scene* running_ = nullptr; ///< Retained.
+    Scene* next_ = nullptr;    ///< Retained.
     bool cleanupOutgoing_ = false;
 
 private:
-    friend class FadeTransition;
-    void switchToNextScene();
-    /// Called by a transition when its time is up: the incoming scene takes its place.
-    void transitionFinished(FadeTransition* transition);
-    /// Exits, cleans up and releases every scene (end() and destruction).
-    void releaseScenes();
-
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actions_;
-    std::unique_ptr<EventDispatcher> dispatcher_;
-    View view_;
     Renderer* renderer_ = nullptr;
     OverlayDraw overlay_ = nullptr;
     void* overlayContext_ = nullptr;
     bool animating_ = true;
     bool ended_ = false;
     bool renderOnDemand_ = true;
+    bool runningIsTransition_ = false;
+    bool overlayBlank_ = false;
     unsigned long frames_ = 0;
     unsigned long drawnFrames_ = 0;
+    View view_;
+
+protected:
+    std::vector<Scene*> stack_; ///< Retained; back() is the top.
+
+private:
+    friend class FadeTransition;
+    void switchToNextScene();
+    void setRunning(Scene* scene);
+    /// Called by a transition when its time is up: the incoming scene takes its place.
+    void transitionFinished(FadeTransition* transition);
+    /// Exits, cleans up and releases every scene (end() and destruction).
+    void releaseScenes();
+
+    std::unique_ptr<EventDispatcher> dispatcher_;
+    const Scene* transitionNext_ = nullptr; ///< next_ when it is a transition, else null
 };
 
 } // namespace engine

@@ -262,6 +262,7 @@ Scene* Node::getScene() const {
 
 void Node::onEnter() {
     running_ = true;
+    ++runningChanges_;
     for (auto& child : snapshot(children_))
         if (child->parent_ == this && !child->running_) child->onEnter();
 }
@@ -275,6 +276,7 @@ void Node::onExit() {
     for (auto& child : snapshot(children_))
         if (child->parent_ == this && child->running_) child->onExit();
     running_ = false;
+    ++runningChanges_;
 }
 
 void Node::cleanup() {

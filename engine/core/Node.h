@@ -127,6 +127,9 @@ public:
 
     // ---- Life cycle --------------------------------------------------------------------------
     bool isRunning() const { return running_; }
+    /// Counts every node's start and stop of running (onEnter, onExit) since the start: while
+    /// it stays the same, no node's isRunning() changed.
+    static std::uint64_t getRunningChanges() { return runningChanges_; }
     /// Called when the node (or an ancestor) enters a running scene; always call the base.
     virtual void onEnter();
     /// Called when an incoming transition finishes; always call the base.
@@ -224,6 +227,7 @@ protected:
     std::vector<Node*> children_;
     bool childrenDirty_ = false;
     bool running_ = false;
+    static inline std::uint64_t runningChanges_ = 0;
     bool updateScheduled_ = false;
     mutable Transform toParent_;
     mutable bool transformDirty_ = true;

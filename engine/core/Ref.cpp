@@ -30,20 +30,19 @@ Ref* Ref::autorelease() {
 }
 
 void AutoreleasePool::add(Ref* object) {
-    if (object) pool().push_back(object);
+    if (!object) return;
+    pool().push_back(object);
+    pending_ = pool().size();
 }
 
-void AutoreleasePool::drain() {
+void AutoreleasePool::drainNow() {
     // Releasing may destroy objects whose destructors autorelease others: those wait for the
     // next drain, so take the current batch out first.
     std::vector<Ref*> batch;
     batch.swap(pool());
+    pending_ = 0;
     for (Ref* object : batch)
         object->release();
-}
-
-std::size_t AutoreleasePool::pendingCount() {
-    return pool().size();
 }
 
 } // namespace engine

@@ -6,6 +6,7 @@
 //     parent->addChild(node);        // count 2; after the frame: 1, owned by the parent
 #pragma once
 
+#include <cstddef>
 #include <utility>
 
 namespace engine {
@@ -35,9 +36,15 @@ class AutoreleasePool {
 public:
     static void add(Ref* object);
     /// Releases everything added since the last drain (objects added while draining wait for
-    /// the next drain).
-    static void drain();
-    static std::size_t pendingCount();
+    /// the next drain). A drain with nothing added reads one word.
+    static void drain() {
+        if (pending_ > 0) drainNow();
+    }
+    static std::size_t pendingCount() { return pending_; }
+
+private:
+    static void drainNow();
+    static inline std::size_t pending_ = 0; ///< objects added and not yet released
 };
 
 /// Owning smart pointer for Ref objects: retains on acquire, releases on drop.

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Node;
 class Ref;
 
 class Scheduler {
@@ -33,16 +34,35 @@ public:
 
     /// Advances time by dt seconds: first the main-thread queue, then hooks and delayed calls
     /// (hooks added during a tick first run on the next tick).
-    void tick(float dt);
+    void tick(float dt) {
+        // Most frames have nothing queued and many nothing scheduled: then nothing is read but
+        // this object.
+        if (!entries_.empty() || !added_.empty() || queued_.load(std::memory_order_acquire))
+            tickNow(dt);
+    }
 
 private:
-    struct Entry;
+    struct Entry {
+        Id id = 0;
+        Hook hook;                  ///< Per-frame hook, or empty for a delayed call.
+        std::function<void()> once; ///< Delayed call.
+        double delay = 0;           ///< Seconds until `once` runs.
+        double elapsed = 0;         ///< Running time counted so far (seconds).
+        Ref* owner = nullptr;       ///< Not retained.
+        const Node* node = nullptr; ///< The owner when it is a node (looked up once).
+        bool removed = false;
+    };
+    Entry& makeEntry(Ref* owner);
     void purgeRemoved();
-    std::vector<Entry*> entries_;
+    void runQueue();
+    void tickNow(float dt);
+    /// Kept by value, in the order scheduled: a tick walks one array.
+    std::vector<Entry> entries_;
+    std::vector<Entry> added_;        ///< Scheduled during a tick; join entries_ after it.
+    std::atomic<bool> queued_{false}; ///< queue_ is not empty (read without the lock)
     bool ticking_ = false;
     mutable std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
-    std::atomic<bool> queued_{false}; ///< queue_ is not empty (read without the lock)
     Id nextId_ = 1;
 
 public:

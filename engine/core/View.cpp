@@ -27,12 +27,6 @@ void View::update() {
     scale_ = std::min(frame_.width / design_.width, frame_.height / design_.height);
 }
 
-Rect View::getViewportInPixels() const {
-    const Size area = design_ * scale_;
-    return {(frame_.width - area.width) / 2, (frame_.height - area.height) / 2, area.width,
-            area.height};
-}
-
 Vec2 View::frameToDesign(Vec2 pixel) const {
     const Rect viewport = getViewportInPixels();
     return {(pixel.x - viewport.origin.x) / scale_,

@@ -26,7 +26,11 @@ public:
     Size getVisibleSize() const { return design_; }
     Vec2 getVisibleOrigin() const { return {}; }
     /// Where the design area lands in the frame, in pixels, origin top-left of the frame.
-    Rect getViewportInPixels() const;
+    Rect getViewportInPixels() const {
+        const Size area = design_ * scale_;
+        return {(frame_.width - area.width) / 2, (frame_.height - area.height) / 2, area.width,
+                area.height};
+    }
     /// Frame pixel (origin top-left, y down) to design coordinates (origin bottom-left, y up).
     Vec2 frameToDesign(Vec2 pixel) const;
     /// Design coordinates to frame pixels (origin top-left, y down).
@@ -38,11 +42,12 @@ public:
 
 private:
     void update();
-    std::string name_;
+    // What every frame reads first, together.
     Size frame_{640, 1136};
     Size design_{640, 1136};
     float scale_ = 1;
     float interval_ = 1.0f / 60;
+    std::string name_;
 };
 
 } // namespace engine

@@ -42,8 +42,7 @@ void FrameDamage::add(SDL_Texture* texture, const SDL_Vertex (&v)[4], Texture* h
     q.reach = sdlquad::reach(v, clip);
 }
 
-void FrameDamage::dropQueue() {
-    if (queue_.empty() && kept_ == 0) return;
+void FrameDamage::dropQueued() {
     for (Quad& q : queue_)
         if (q.retained) q.holder->release();
     queue_.clear();
@@ -192,16 +191,7 @@ void FrameDamage::drawRect(SDL_Renderer* sdl, const SDL_Rect& rect, bool softwar
     }
 }
 
-void FrameDamage::draw(SDL_Renderer* sdl, int width, int height, bool software) {
-    changed_.clear();
-    clipKnown_ = false;
-    keptWhole_ = !whole_ && queue_.empty() && kept_ == previous_.size();
-    if (keptWhole_) {
-        // The whole frame before was handed on: nothing changed, and it stays the last frame.
-        kept_ = 0;
-        previousValid_ = true;
-        return;
-    }
+void FrameDamage::drawChanges(SDL_Renderer* sdl, int width, int height, bool software) {
     takeKept();
     if (whole_) {
         changed_.push_back(SDL_Rect{0, 0, width, height});
@@ -260,11 +250,9 @@ void FrameDamage::writeLog(std::vector<LoggedQuad>& log) const {
     }
 }
 
-bool FrameDamage::requeue(std::size_t first, std::size_t count) {
+bool FrameDamage::requeueCopies(std::size_t first, std::size_t count) {
     if (!previousValid_ || first > previous_.size() || count > previous_.size() - first)
         return false;
-    // The frame before's quads from its start, at the same place in this frame: kept where
-    // they are until the frame is drawn.
     if (queue_.empty() && first == kept_) {
         kept_ += count;
         return true;

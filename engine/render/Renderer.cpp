@@ -45,6 +45,9 @@ struct Renderer::Impl {
     FrameDamage damage;
     float lastScale = -1;
     Rect lastViewport;
+    SDL_Rect viewportClip{}; ///< The viewport in whole pixels, cut to the frame
+    Rect viewportClipFor{0, 0, -1, -1};
+    int viewportClipWidth = 0, viewportClipHeight = 0;
     QuadLog* log = nullptr;
     /// The frame whose quads `log` holds, when drawn only where it changed: the log is
     /// written from FrameDamage's quads at endFrame, and left as it is when the whole frame
@@ -245,12 +248,20 @@ void Renderer::beginFrame(const View& view) {
     m.originX = m.viewport.origin.x;
     m.originY = m.viewport.origin.y;
 
-    // The bands outside the design area stay black: the viewport is the outermost clip.
-    const int x0 = std::max(0, int(std::lround(m.viewport.origin.x)));
-    const int y0 = std::max(0, int(std::lround(m.viewport.origin.y)));
-    const int x1 = std::min(m.width, int(std::lround(m.viewport.getMaxX())));
-    const int y1 = std::min(m.height, int(std::lround(m.viewport.getMaxY())));
-    m.clips.assign(1, SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+    // The bands outside the design area stay black: the viewport is the outermost clip,
+    // worked out again only when the viewport or the frame changed.
+    if (m.viewportClipFor != m.viewport || m.viewportClipWidth != m.width ||
+        m.viewportClipHeight != m.height) {
+        const int x0 = std::max(0, int(std::lround(m.viewport.origin.x)));
+        const int y0 = std::max(0, int(std::lround(m.viewport.origin.y)));
+        const int x1 = std::min(m.width, int(std::lround(m.viewport.getMaxX())));
+        const int y1 = std::min(m.height, int(std::lround(m.viewport.getMaxY())));
+        m.viewportClip = SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        m.viewportClipFor = m.viewport;
+        m.viewportClipWidth = m.width;
+        m.viewportClipHeight = m.height;
+    }
+    m.clips.assign(1, m.viewportClip);
     m.worldClips.assign(1, Rect(0, 0, m.design.width, m.design.height));
     m.applyClip();
     m.quads = 0;

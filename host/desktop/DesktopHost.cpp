@@ -5,6 +5,7 @@
 #include "engine/core/Redraw.h"
 #include "host/desktop/HostOverlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -111,7 +112,22 @@ void DesktopHost::install() {
     director->setOverlay([](engine::Renderer& renderer,
                             void* self) { static_cast<DesktopHost*>(self)->draw(renderer); },
                          this);
-    clockId_ = director->getScheduler().schedule([this](float dt) { update(dt); });
+    clockId_ = 0;
+    runClock();
+}
+
+void DesktopHost::runClock() {
+    // Only a video counts down: without one no frame calls the host.
+    const bool counting = std::any_of(modals_.begin(), modals_.end(),
+                                      [](const Modal& m) { return m.kind == Kind::Video; });
+    engine::Director* director = engine::Director::getLiveInstance();
+    if (!director || director != installedOn_) return;
+    if (counting && !clockId_) {
+        clockId_ = director->getScheduler().schedule([this](float dt) { update(dt); });
+    } else if (!counting && clockId_) {
+        director->getScheduler().unschedule(clockId_);
+        clockId_ = 0;
+    }
 }
 
 std::vector<DesktopHost::Call> DesktopHost::callsTo(const std::string& method) const {
@@ -217,12 +233,14 @@ void DesktopHost::openModal(Modal modal) {
     // A touch the game holds when a modal opens stays the game's until it ends.
     modals_.push_back(std::move(modal));
     panelsChanged();
+    runClock();
 }
 
 void DesktopHost::closeModal(std::size_t index) {
     if (index >= modals_.size()) return;
     modals_.erase(modals_.begin() + static_cast<std::ptrdiff_t>(index));
     panelsChanged();
+    runClock();
     if (press_ && press_->modal == index)
         press_.reset();
     else if (press_ && press_->modal > index)
@@ -338,6 +356,14 @@ bool DesktopHost::offerTouch(TouchPhase phase, int id, Vec2 location) {
 void DesktopHost::panelsChanged() {
     panelsChanged_ = true;
     engine::Redraw::request();
+    setBlank(false);
+}
+
+void DesktopHost::setBlank(bool blank) {
+    // Without a panel the director need not call the overlay: a still frame does not reach
+    // the host. The next change of the panels has it called again.
+    engine::Director* director = engine::Director::getLiveInstance();
+    if (director && director == installedOn_) director->setOverlayBlank(blank);
 }
 
 void DesktopHost::draw(engine::Renderer& renderer) {
@@ -349,6 +375,10 @@ void DesktopHost::draw(engine::Renderer& renderer) {
         drawnFrame_ = v.getFrameSize();
         drawnVisible_ = v.getVisibleSize();
         panelsChanged_ = false;
+    }
+    if (drawnPanels_.empty()) {
+        setBlank(true);
+        return;
     }
     overlay_->draw(renderer, drawnPanels_);
 }

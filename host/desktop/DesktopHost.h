@@ -99,7 +99,7 @@ public:
     /// then calls that one of the four callbacks. False for another name.
     bool answer(const std::string& callback);
 
-    /// Advances the video countdown by `dt` seconds (install() runs it every frame).
+    /// Advances the video countdown by `dt` seconds (run every frame while a video shows).
     void update(float dt);
     /// Draws every panel (install() has the Director call it above the scene).
     void draw(engine::Renderer& renderer);
@@ -141,8 +141,12 @@ private:
     std::uint64_t clockId_ = 0;
     std::unique_ptr<HostOverlay> overlay_;
 
+    /// Schedules update() while a video counts down, and unschedules it otherwise.
+    void runClock();
     /// What is on screen changed: the next frame draws and builds its panels again.
     void panelsChanged();
+    /// Tells the director whether the overlay has nothing to draw.
+    void setBlank(bool blank);
     bool panelsChanged_ = true;
     std::vector<HostPanel> drawnPanels_; ///< The panels as last built for drawing.
     engine::Size drawnFrame_, drawnVisible_;

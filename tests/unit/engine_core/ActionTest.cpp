@@ -310,7 +310,9 @@ private:
 
 // An idle action (a delay, an animation between its frames) is stepped only as its idle time
 // ends, with the steps held back: what it does, and when, is what stepping it every frame
-// does, through pauses and stops too. Each case runs the same action both ways side by side.
+// does, through pauses and stops too. Each case runs the same action both ways side by side,
+// then alone, when every frame in which it idles is held by the manager without a walk of its
+// entries: frame by frame it must do what the one stepped every frame did.
 TEST_F(ActionTest, IdleActionsAreSteppedOnlyWhenTheyActWithTheSameResult) {
     using Make = Action* (*)(int* called, const int* frame);
     const struct {
@@ -318,59 +320,93 @@ TEST_F(ActionTest, IdleActionsAreSteppedOnlyWhenTheyActWithTheSameResult) {
         Make make;
         int removedAt, addedAt, stoppedAt; // frames (0: never)
         int mostSteps;                     // at most this many frames step the idle one
+        bool uneven;                       // every seventh frame lasts two
     } cases[] = {
         {"title arrows",
          [](int*, const int*) -> Action* {
              return RepeatForever::create(Animate::create({"a", "b", "c"}, 0.25f, true));
          },
-         0, 0, 0, 30},
+         0, 0, 0, 30, false},
+        {"title arrows, frames of two lengths",
+         [](int*, const int*) -> Action* {
+             return RepeatForever::create(Animate::create({"a", "b", "c"}, 0.25f, true));
+         },
+         0, 0, 0, 80, true},
         {"delay paused halfway",
          [](int* called, const int* frame) -> Action* {
              return Sequence::create(
                  {DelayTime::create(1.0f), CallFunc::create([=] { *called = *frame; })});
          },
-         20, 50, 0, 8},
+         20, 50, 0, 8, false},
+        {"delay paused and back within a frame",
+         [](int* called, const int* frame) -> Action* {
+             return Sequence::create(
+                 {DelayTime::create(1.0f), CallFunc::create([=] { *called = *frame; })});
+         },
+         30, 30, 0, 8, false},
         {"animation stopped while idle",
          [](int*, const int*) -> Action* {
              return RepeatForever::create(Animate::create({"a", "b"}, 0.5f, true));
          },
-         0, 0, 40, 8},
+         0, 0, 40, 8, false},
     };
+    constexpr int kFrames = 150;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        int frame = 0, calledIdle = 0, calledBusy = 0;
-        FrameProbe* probes[2];
-        for (auto*& p : probes) {
-            p = new FrameProbe();
-            p->autorelease();
-            p->setImage("orig");
-            p->shown.clear();
-            scene->addChild(p);
-        }
-        probes[0]->runAction(c.make(&calledIdle, &frame));
-        probes[1]->runAction(EveryStep::create(c.make(&calledBusy, &frame)));
-        int idleSteps = 0;
-        for (frame = 1; frame <= 150; ++frame) {
-            for (FrameProbe* p : probes) {
-                RefPtr<Node> keep(p);
-                if (frame == c.removedAt) p->removeFromParent(false);
-                if (frame == c.addedAt) scene->addChild(p);
-                if (frame == c.stoppedAt) p->stopAllActions();
+        // What the action stepped every frame shows (images so far) and calls, frame by frame.
+        std::vector<std::size_t> shownBy(kFrames + 1);
+        std::vector<std::string> shownAll;
+        int calledEveryStep = 0;
+        for (const bool alone : {false, true}) {
+            SCOPED_TRACE(alone ? "alone" : "side by side");
+            int frame = 0, calledIdle = 0, calledBusy = 0;
+            std::vector<FrameProbe*> probes(alone ? 1 : 2);
+            for (auto*& p : probes) {
+                p = new FrameProbe();
+                p->autorelease();
+                p->setImage("orig");
+                p->shown.clear();
+                scene->addChild(p);
             }
-            frames(1);
-            const std::size_t stepped = director().getActionManager().getSteppedInLastUpdate();
-            const bool busyRan = probes[1]->isRunning() && probes[1]->isRunningAnyAction();
-            idleSteps += int(stepped) - (busyRan ? 1 : 0);
-            ASSERT_EQ(probes[0]->shown, probes[1]->shown) << "frame " << frame;
+            probes[0]->runAction(c.make(&calledIdle, &frame));
+            if (!alone) probes[1]->runAction(EveryStep::create(c.make(&calledBusy, &frame)));
+            int idleSteps = 0;
+            for (frame = 1; frame <= kFrames; ++frame) {
+                for (FrameProbe* p : probes) {
+                    RefPtr<Node> keep(p);
+                    if (frame == c.removedAt) p->removeFromParent(false);
+                    if (frame == c.addedAt) scene->addChild(p);
+                    if (frame == c.stoppedAt) p->stopAllActions();
+                }
+                frames(1, c.uneven && frame % 7 == 0 ? 2 * kFrame : kFrame);
+                const std::size_t stepped = director().getActionManager().getSteppedInLastUpdate();
+                const bool busyRan =
+                    !alone && probes[1]->isRunning() && probes[1]->isRunningAnyAction();
+                idleSteps += int(stepped) - (busyRan ? 1 : 0);
+                if (!alone) {
+                    ASSERT_EQ(probes[0]->shown, probes[1]->shown) << "frame " << frame;
+                    shownBy[std::size_t(frame)] = probes[1]->shown.size();
+                } else {
+                    ASSERT_EQ(probes[0]->shown.size(), shownBy[std::size_t(frame)])
+                        << "frame " << frame;
+                }
+            }
+            if (!alone) {
+                EXPECT_EQ(calledIdle, calledBusy);
+                shownAll = probes[1]->shown;
+                calledEveryStep = calledBusy;
+            } else {
+                EXPECT_EQ(probes[0]->shown, shownAll);
+                EXPECT_EQ(calledIdle, calledEveryStep);
+            }
+            if (c.removedAt) {
+                EXPECT_GT(calledIdle, c.addedAt) << "the delay ran on after the pause";
+            }
+            EXPECT_LE(idleSteps, c.mostSteps);
+            EXPECT_GT(idleSteps, 0);
+            for (FrameProbe* p : probes)
+                p->removeFromParent();
         }
-        EXPECT_EQ(calledIdle, calledBusy);
-        if (c.removedAt) {
-            EXPECT_GT(calledBusy, c.addedAt) << "the delay ran on after the pause";
-        }
-        EXPECT_LE(idleSteps, c.mostSteps);
-        EXPECT_GT(idleSteps, 0);
-        for (FrameProbe* p : probes)
-            p->removeFromParent();
     }
 }
 

@@ -72,6 +72,21 @@ TEST_F(SchedulerTest, HooksAddedOrRemovedDuringATickTakeEffectSafely) {
     EXPECT_EQ(calls, (Log{"first", "self"}));
     scheduler.tick(kFrame);
     EXPECT_EQ(calls, (Log{"first", "self", "first", "added"}));
+
+    // A hook that schedules many more goes on using what it captured (the list does not move
+    // under it; the sanitizer build would see it if it did).
+    const std::string tag = "a capture longer than any small-string buffer";
+    int added = 0;
+    scheduler.schedule([&, tag](float) {
+        for (int i = 0; i < 64; ++i)
+            scheduler.scheduleOnce([&] { ++added; }, 0);
+        calls.push_back(tag);
+    });
+    scheduler.tick(kFrame);
+    EXPECT_EQ(calls.back(), tag);
+    EXPECT_EQ(added, 0) << "added during the tick: they run on the next one";
+    scheduler.tick(kFrame);
+    EXPECT_EQ(added, 64);
 }
 
 TEST_F(SchedulerTest, OwnedHooksPauseWhileTheNodeIsNotRunningAndDieWithIt) {

@@ -328,6 +328,12 @@ TEST_F(DesktopHostTest, PlaceholdersAreDrawnAboveTheRunningScene) {
     const HostPanel panel = *host_->findPanel(Kind::Interstitial);
     driver_->tap(centre(panel.buttons[0].frame));
     EXPECT_TRUE(near(pixelAt({100, 300}), red)) << "gone after its close button";
+
+    // Frames without a panel leave the overlay out; the next panel is drawn all the same.
+    driver_->step(3);
+    NativeManager::showRectangle(Place::Hint, 20);
+    driver_->step(1);
+    EXPECT_TRUE(near(pixelAt({175, 30}), {70, 96, 140, 255})) << "shown after blank frames";
     director_->setRenderer(nullptr);
 }
 
