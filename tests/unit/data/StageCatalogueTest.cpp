@@ -218,7 +218,9 @@ std::vector<Refused> refusedCatalogues() {
         {"illust", "is not a string"},
         {"section", "is not an array"},
     };
-    for (const auto& [key, wrong] : stageKeys) {
+    for (const auto& keyAndWrong : stageKeys) {
+        const std::string& key = keyAndWrong.first;
+        const char* wrong = keyAndWrong.second;
         cases.push_back({"stage without " + key, changed([&](auto& s, auto&) { s.erase(key); }),
                          "stage #1: \"" + key + "\" is missing"});
         const bool isNumber = key == "stageId";
@@ -234,7 +236,9 @@ std::vector<Refused> refusedCatalogues() {
         {"answer_x", "is not a number"},     {"answer_y", "is not a number"},
         {"answer_w", "is not a number"},     {"answer_h", "is not a number"},
     };
-    for (const auto& [key, wrong] : questionKeys) {
+    for (const auto& keyAndWrong : questionKeys) {
+        const std::string& key = keyAndWrong.first;
+        const char* wrong = keyAndWrong.second;
         cases.push_back({"question without " + key, changed([&](auto&, auto& q) { q.erase(key); }),
                          "stage #1, question #1: \"" + key + "\" is missing"});
         const bool isNumber = std::string(wrong) == "is not a number";
