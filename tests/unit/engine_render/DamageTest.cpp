@@ -251,11 +251,9 @@ TEST_F(DamageTest, AChangeOutOfViewWalksNothingAboveItUntilItComesIntoView) {
         engine::Node* holder = scene_;
         engine::ScrollView* view = nullptr;
         if (inScrollView) {
-            // 200 × 100 at the bottom of the screen; the sprite sits 300 units down its content.
-            view = engine::ScrollView::create(Size(200, 100));
+            // The sprite sits 300 units down its content, outside the view's clip.
+            view = addShortScrollView(*scene_);
             ASSERT_TRUE(view);
-            view->setInnerContainerSize(Size(200, 400));
-            scene_->addChild(view);
             holder = view->getContainer();
         }
         WalkWitness* witness = WalkWitness::create();

@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Files.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScrollView.h"
 #include "engine/render/Texture.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,17 @@ inline std::string testFontPath() {
         std::string(VELVANE_SOURCE_DIR) + "/assets/fonts/logotypejp_mp_b_1.1.ttf";
     if (std::filesystem::exists(asset)) return asset;
     return "/usr/share/fonts/opentype/mplus/Mplus1-Bold.otf";
+}
+
+/// A 200 × 100 scroll view at the bottom of the screen, its content 400 units tall, added to
+/// `parent`: what sits 300 units down its content lies outside its clip. Null if it cannot be
+/// made.
+inline engine::ScrollView* addShortScrollView(engine::Node& parent) {
+    engine::ScrollView* view = engine::ScrollView::create(Size(200, 100));
+    if (!view) return nullptr;
+    view->setInnerContainerSize(Size(200, 400));
+    parent.addChild(view);
+    return view;
 }
 
 inline bool near(Color4B a, Color4B b, int tolerance = 3) {
