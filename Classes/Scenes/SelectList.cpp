@@ -55,10 +55,10 @@ bool hasStamp(const Row& row) {
            row.status != StageManager::StageStatus::Open;
 }
 
-engine::Action* stampAnimation() {
+Rows::Stamp stamp() {
     // One list of frames for every stamp: each frame's texture is looked up once.
     static const engine::Animate::Frames frames = engine::Animate::makeFrames(kStampFrames);
-    return engine::Animate::createSharing(frames, kStampFrameSeconds, /*restoreOriginal=*/false);
+    return {frames, kStampFrameSeconds};
 }
 
 // The number label at the top left, the title along the bottom, the mark at the right end,
@@ -108,11 +108,10 @@ void pressStamps(Rows& rows) {
     for (std::size_t i = 0; i < built.size(); ++i) {
         engine::Sprite* mark = built[i].mark;
         if (!mark || !hasStamp(built[i].row)) continue;
-        mark->stopAllActions();
         mark->setImage(kStampBlank);
         stamped.push_back(i);
     }
-    rows.pressInTurn(std::move(stamped), kStampStagger, stampAnimation);
+    rows.pressInTurn(std::move(stamped), kStampStagger, stamp());
 }
 
 // Makes `container` the content of `scrollView`, its top at the top of the view's content.

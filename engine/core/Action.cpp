@@ -4,13 +4,6 @@
 
 namespace engine {
 
-namespace {
-
-// Sums of 1/60 s land a hair below round durations; such a step still ends the action.
-constexpr double kTimeTolerance = 1e-6;
-
-} // namespace
-
 void Action::startWithTarget(Node* target) {
     target_ = target;
 }

@@ -50,6 +50,9 @@ public:
     double getTimeLeft() const { return done_ ? 0 : std::max(0.0, duration_ - elapsed_); }
     /// Applies progress t (0 at start, 1 at the end) to the target.
     virtual void update(float t) = 0;
+    /// Sums of 1/60 s land a hair below round durations: a step that comes this close to the
+    /// end still ends the action.
+    static constexpr double kTimeTolerance = 1e-6;
 
 protected:
     bool initWithDuration(float seconds);

@@ -43,6 +43,7 @@ struct ActionManager::Impl {
     std::uint64_t heldFrom = 0, frame = 0;
     std::size_t asleep = 0;
     std::size_t steppedLastUpdate = 0;
+    std::uint64_t walks = 0;
     Idle* idle = nullptr; ///< The manager's frames slept through (ActionManager::Idle)
 
     /// After some seconds of frames every sleeper wakes, so that the list of held steps stays
@@ -64,12 +65,13 @@ struct ActionManager::Impl {
         idle->frames = 0;
     }
 
-    /// Wakes an idle action: gives it the steps held back since it fell asleep, in order.
-    void wake(std::size_t i) {
+    /// Wakes an idle action: gives it the steps held back since it fell asleep, in order. The
+    /// walk wakes its due sleepers without stirring (`fromWalk`): it accounts for them itself.
+    void wake(std::size_t i, bool fromWalk = false) {
         Entry& e = entries[i];
         if (e.idleLeft <= 0) return;
         takeSlept(); // its steps include the frames slept through
-        stir();
+        if (!fromWalk) stir();
         e.idleLeft = 0;
         --asleep;
         Action* action = e.action; // `e` may move if a step adds actions
@@ -84,7 +86,10 @@ struct ActionManager::Impl {
         entries.push_back({action, target, false, !stepping, 0, 0});
     }
 
-    void stopEntry(std::size_t i) {
+    /// Stops and removes entry i. The walk removes the actions it finds done without stirring
+    /// (`fromWalk`): their entries were not counted asleep, and what stop() adds or removes
+    /// stirs by itself.
+    void stopEntry(std::size_t i, bool fromWalk = false) {
         if (entries[i].removed) return;
         // Its clock is brought up to date first (the held steps change nothing else).
         ++updating;
@@ -93,7 +98,7 @@ struct ActionManager::Impl {
         Entry& e = entries[i];
         e.removed = true;
         ++marks;
-        stir();
+        if (!fromWalk) stir();
         pending.push_back(e);
         Action* action = e.action;
         indexOf.erase(action);
@@ -197,6 +202,10 @@ std::size_t ActionManager::getSteppedInLastUpdate() const {
     return idle_.frames > 0 ? 0 : impl_->steppedLastUpdate;
 }
 
+std::uint64_t ActionManager::getWalks() const {
+    return impl_->walks;
+}
+
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     auto it = impl_->byTarget.find(target);
     return it == impl_->byTarget.end() ? 0 : it->second.size();
@@ -208,6 +217,7 @@ void ActionManager::step(float dt, bool freshStartNow) {
 
 void ActionManager::Impl::step(float dt, bool freshStartNow) {
     takeSlept();
+    ++walks;
     ++updating;
     const bool nested = stepping;
     stepping = true;
@@ -222,7 +232,7 @@ void ActionManager::Impl::step(float dt, bool freshStartNow) {
     // A sleeper is stepped again this early before its idle time ends, far more than the
     // rounding of summed steps.
     constexpr double kMargin = 1e-4;
-    std::size_t stepped = 0;
+    std::size_t stepped = 0, paused = 0;
     const std::size_t count = entries.size(); // actions added now start next frame
     const double slept = idle->seconds;
     idle->seconds = 0;
@@ -248,15 +258,18 @@ void ActionManager::Impl::step(float dt, bool freshStartNow) {
                 continue;
             }
             // The held steps came while the target ran; this frame's follows as usual.
-            wake(i);
+            wake(i, true);
         }
         // A paused action resumes, like a new one, at the time of the frame its target is back.
         entries[i].fresh = !running;
-        if (!running) continue;
+        if (!running) {
+            ++paused;
+            continue;
+        }
         e.action->step(e.fresh && freshStartNow ? 0.0f : dt);
         ++stepped;
         if (e.action->isDone()) {
-            stopEntry(i);
+            stopEntry(i, true);
             continue;
         }
         const double idle = e.action->getIdleTime() - kMargin;
@@ -278,11 +291,12 @@ void ActionManager::Impl::step(float dt, bool freshStartNow) {
     stepping = nested;
     --updating;
     purge(true);
-    // Frames may be slept through when every action is asleep, and only so long that the
-    // held steps stay fewer than kMostHeld.
+    // Frames may be slept through when every action is asleep or paused (a paused one waits
+    // for its target to run again, which ends the sleep), and only so long that the held
+    // steps stay fewer than kMostHeld.
     Idle& s = *idle;
     s.possible = !stirred && updating == 0 && marks == 0 && pending.empty() &&
-                 asleep == entries.size() && heldSteps.size() + 1 < kMostHeld;
+                 asleep + paused == entries.size() && heldSteps.size() + 1 < kMostHeld;
     s.framesLeft = asleep > 0 ? kMostHeld - 1 - heldSteps.size() : kMostHeld;
 }
 

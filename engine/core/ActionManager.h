@@ -23,6 +23,8 @@ public:
     /// idle time ends, and then given every step held back, in order: the result is the same,
     /// and a frame in which no action acts touches none of them.
     std::size_t getSteppedInLastUpdate() const;
+    /// Updates so far that walked the entries (the others were slept through).
+    std::uint64_t getWalks() const;
     /// Steps every action of running targets by dt seconds; safe against actions that add or
     /// remove actions or nodes. Actions added during the update wait for the next one.
     void update(float dt) {

@@ -349,9 +349,14 @@ void Renderer::drawTexture(Texture& texture, const Rect& source, Size size,
         return;
     }
     SDL_Vertex v[4];
-    // A texture with no pixel to show is left out like one outside the clip.
-    if (texture.isInvisible() || !m.project(size, nodeToWorld, tint, v)) {
+    if (!m.project(size, nodeToWorld, tint, v)) {
         ++m.culledQuads;
+        return;
+    }
+    // A texture with no pixel to show is left out, but it lies in the clip: once it shows
+    // another image, that must be drawn.
+    if (texture.isInvisible()) {
+        ++m.unknownQuads;
         return;
     }
     SDL_Texture* sdl = texture.bind(m.sdl);

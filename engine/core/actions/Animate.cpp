@@ -37,13 +37,19 @@ void Animate::startWithTarget(Node* target) {
     shown_ = -1;
 }
 
+int Animate::frameAt(double elapsed, float duration, int count) {
+    // Frame i shows during [i, i + 1) · secondsPerFrame; the end shows the last frame. The
+    // index comes from the elapsed seconds (double), not from their fraction of the duration:
+    // 0.1 / 0.3 · 3 in float is just below 1 and would show the first frame one step too long.
+    if (count <= 0) return 0;
+    if (elapsed + kTimeTolerance >= double(duration)) return count - 1;
+    const double position = elapsed * count / duration + 1e-6;
+    return std::clamp(static_cast<int>(std::floor(position)), 0, count - 1);
+}
+
 void Animate::update(float t) {
-    // Frame i shows during [i, i + 1) · secondsPerFrame; the end (t = 1) shows the last frame.
-    // The index comes from the elapsed seconds (double), not from t: 0.1 / 0.3 · 3 in float is
-    // just below 1 and would show the first frame one step too long.
     const int count = static_cast<int>(frames_->size());
-    const double position = t >= 1 ? count : elapsed_ * count / duration_ + 1e-6;
-    const int index = std::clamp(static_cast<int>(std::floor(position)), 0, count - 1);
+    const int index = t >= 1 ? count - 1 : frameAt(elapsed_, duration_, count);
     if (index == shown_) return;
     shown_ = index;
     target_->setImage((*frames_)[static_cast<std::size_t>(index)]);

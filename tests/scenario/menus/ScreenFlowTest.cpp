@@ -127,13 +127,17 @@ TEST_F(ScreenFlowTest, ThePoppedScreenIsCleanedUpAndReleased) {
     engine::RefPtr<engine::Sprite> stamp(dynamic_cast<engine::Sprite*>(
         stageSelect()->stageLayer->cells.at(1)->getChildren().back()));
     ASSERT_TRUE(stamp);
-    ASSERT_TRUE(stamp->isRunningAnyAction());
+    ASSERT_EQ(stamp->getImagePath(), "image/stage/sumi_00.png") << "not yet pressed";
     engine::RefPtr<engine::Button> back(stageSelect()->backButton);
     ASSERT_TRUE(back);
     ASSERT_TRUE(press("image/stage/btn_back_off.png"));
     settle();
     ASSERT_NE(screenLayer<Top>(), nullptr);
-    EXPECT_FALSE(stamp->isRunningAnyAction()) << "the popped screen's actions were stopped";
+    // The rows' pressing was stopped with the popped screen (it held the rows).
+    EXPECT_EQ(stamp->getParent()->getParent()->getNumberOfRunningActions(), 0u);
+    const std::string shown = stamp->getImagePath();
+    stepSeconds(2);
+    EXPECT_EQ(stamp->getImagePath(), shown) << "the popped screen's stamps were stopped";
     EXPECT_EQ(back->getParent(), nullptr) << "the popped screen was released";
     // The stage list's rows are kept for the next entry, out of every scene.
     EXPECT_EQ(stamp->getScene(), nullptr);

@@ -137,7 +137,8 @@ TEST_F(SelectListTest, AStageWithOneQuestionClearedAndOneOpenShowsTheOpenLock) {
 }
 
 // Rows scrolled out of the list still press their stamps, but nothing of that can be seen:
-// once the stamps in view are pressed, a still list draws no frame, however long it is.
+// once the stamps in view are pressed, a still list draws no frame, however long it is. A row
+// that comes into view shows the frame of its stamp that is due.
 TEST_F(SelectListTest, AStillListDrawsNoFrameOnceTheStampsInViewArePressed) {
     constexpr int kStages = 40;
     storeCatalogue(catalogue(std::vector<int>(kStages, 1)));
@@ -147,21 +148,29 @@ TEST_F(SelectListTest, AStillListDrawsNoFrameOnceTheStampsInViewArePressed) {
     openStageSelect();
     engine::Director* director = engine::Director::getInstance();
     ASSERT_TRUE(director->isRenderingOnDemand());
-    // About six and a half rows show; by 3 s the stamps of the first ten are pressed.
+    // Six rows show; by 3 s the stamps of the first ten are pressed.
     stepSeconds(3);
     const auto& cells = stages()->cells;
     ASSERT_EQ(cells.size(), std::size_t(kStages));
-    EXPECT_EQ(mark(cells[6])->getImagePath(), "image/stage/sumi_04.png");
+    EXPECT_EQ(mark(cells[5])->getImagePath(), "image/stage/sumi_04.png");
     EXPECT_EQ(mark(cells[kStages - 1])->getImagePath(), kStamp0) << "the last stamp is still due";
     const unsigned long before = director->getDrawnFrames();
     stepSeconds(2);
     EXPECT_EQ(director->getDrawnFrames(), before);
-    EXPECT_NE(mark(cells[20])->getImagePath(), kStamp0) << "the stamps out of view went on";
-    // Scrolling brings them into view: frames are drawn again, and the rows that come into
-    // view show what a frame drawn whole shows (the stamps that went on out of view included).
+    // Scrolling brings them into view: frames are drawn again, the rows that come into view
+    // show their stamp pressed (by now every stamp up to row 25 is), and the frame is what a
+    // frame drawn whole shows.
     drag({320, 300}, {320, 700});
     EXPECT_GT(director->getDrawnFrames(), before);
     stepSeconds(1);
+    int cameIntoView = 0;
+    for (std::size_t i = 6; i <= 25; ++i) {
+        const float y = rowCentre(cells, i).y;
+        if (y < 200 || y > 1000) continue;
+        EXPECT_EQ(mark(cells[i])->getImagePath(), "image/stage/sumi_04.png") << "row " << i;
+        ++cameIntoView;
+    }
+    EXPECT_GT(cameIntoView, 0);
     std::unique_ptr<engine::Renderer> whole =
         engine::Renderer::createHeadless(renderer->getFrameSize());
     ASSERT_TRUE(whole);

@@ -3,6 +3,7 @@
 #include "RenderTestSupport.h"
 
 #include "engine/core/Layer.h"
+#include "engine/core/Redraw.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Sprite.h"
 
@@ -190,7 +191,7 @@ TEST_F(SpriteDrawingTest, ImagesAreLoadedOncePerFullPath) {
 
 // A fully transparent image (one that gives a node its size and nothing to see) keeps its size
 // and its place in layouts, but is never uploaded or handed to SDL; an image with one visible
-// pixel is.
+// pixel is. The transparent one still lies in view: shown another image, it is drawn.
 TEST_F(SpriteDrawingTest, AFullyTransparentImageIsNeverUploadedOrDrawn) {
     Sprite* clear = Sprite::create(writeImage("clear.png", 64, 32, Color4B{255, 255, 255, 0}));
     Sprite* faint = Sprite::create(writeImage("faint.png", 64, 32, [](int x, int y) {
@@ -210,7 +211,11 @@ TEST_F(SpriteDrawingTest, AFullyTransparentImageIsNeverUploadedOrDrawn) {
     EXPECT_NE(faint->getTexture()->getSdlTexture(), nullptr);
     const engine::Renderer::DrawCounts counts = renderer_->getDrawCounts();
     EXPECT_EQ(counts.drawn, 1u);
-    EXPECT_EQ(counts.culled, 1u);
+    EXPECT_EQ(counts.culled, 0u) << "left out as if outside the clip";
+    ASSERT_TRUE(clear->setImage(writeImage("red.png", 64, 32, kRed)));
+    EXPECT_TRUE(engine::Redraw::isPending());
+    frame();
+    expectPixel({100, 100}, kRed);
 }
 
 TEST_F(SpriteDrawingTest, SetImageSwapsTheImageAndKeepsItWhenMissing) {
