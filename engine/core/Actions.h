@@ -190,7 +190,7 @@ public:
 
 private:
     Frames frames_;
-    std::string original_;
+    NamedImage original_;
     bool restore_ = false;
     int shown_ = -1;
 };

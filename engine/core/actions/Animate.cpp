@@ -33,7 +33,9 @@ Animate* Animate::createSharing(Frames frames, float secondsPerFrame, bool resto
 void Animate::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     // Only an animation that puts the original back needs its path (a copy).
-    if (restore_) original_ = target->getImagePath();
+    // The same original again (a repeated animation) keeps the texture found for it.
+    if (restore_ && original_.name != target->getImagePath())
+        original_ = NamedImage{target->getImagePath()};
     shown_ = -1;
 }
 
@@ -65,7 +67,7 @@ double Animate::getIdleTime() const {
 }
 
 void Animate::stop() {
-    if (restore_ && target_ && !original_.empty() && shown_ >= 0) target_->setImage(original_);
+    if (restore_ && target_ && !original_.name.empty() && shown_ >= 0) target_->setImage(original_);
     IntervalAction::stop();
 }
 
