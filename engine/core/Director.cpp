@@ -43,9 +43,9 @@ void Director::destroyInstance() {
     tearingDown = false;
 }
 
-Director::Director()
-    : scheduler_(std::make_unique<Scheduler>()), actions_(std::make_unique<ActionManager>()),
-      dispatcher_(std::make_unique<EventDispatcher>()) {
+Director::Director() : dispatcher_(std::make_unique<EventDispatcher>()) {
+    scheduler_.emplace();
+    actions_.emplace();
     Redraw::request();
 }
 

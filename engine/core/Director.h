@@ -6,17 +6,18 @@
 // scene-stack operations; the stack, the next scene and the cleanup flag are protected.
 #pragma once
 
+#include "engine/core/ActionManager.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Redraw.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/View.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
 
-class ActionManager;
 class FadeTransition;
 class Renderer;
 class Scene;
@@ -99,15 +100,17 @@ protected:
     /// frame. When `cleanupOutgoing_` is set the outgoing scene is cleaned up.
     void setNextScene(Scene* scene);
 
-    // The members every frame reads come first, in two cache lines: the running and next
-    // scenes, the services, the renderer, the overlay, the flags and the view.
+    // The members every frame reads come first: the running and next scenes, the services
+    // (held here rather than on the heap, so that what a still frame reads of them lies beside
+    // the rest), the renderer, the overlay, the flags and the view.
     Scene* running_ = nullptr; ///< Retained.
     Scene* next_ = nullptr;    ///< Retained.
     bool cleanupOutgoing_ = false;
 
 private:
-    std::unique_ptr<Scheduler> scheduler_;
-    std::unique_ptr<ActionManager> actions_;
+    /// Optional only so that the destructor ends them in its own order.
+    std::optional<ActionManager> actions_;
+    std::optional<Scheduler> scheduler_;
     Renderer* renderer_ = nullptr;
     OverlayDraw overlay_ = nullptr;
     void* overlayContext_ = nullptr;
