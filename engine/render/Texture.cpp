@@ -121,6 +121,10 @@ Texture* Texture::createFromFilePixels(KeptPixels kept, const std::string& fullP
     if (texture) {
         texture->imageWidth_ = kept.imageWidth;
         texture->imageHeight_ = kept.imageHeight;
+        // Drawn over other images (a button's face, a list row's plate), the opaque part of
+        // an image hides what lies under it: found while its pixels are at hand.
+        if (!texture->opaque_ && !texture->invisible_ && texture->pixels_)
+            texture->opaqueSpans_ = OpaqueSpans::of(texture->pixels_);
     }
     return texture;
 }
