@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -97,7 +98,7 @@ ImageDecoder::Outcome ImageDecoder::take(const std::string& fullPath, float fit,
         SDL_FreeSurface(result.kept.pixels);
         return Outcome::NotQueued;
     }
-    kept = result.kept;
+    kept = std::move(result.kept);
     error = std::move(result.error);
     return kept.pixels ? Outcome::Decoded : Outcome::Failed;
 }

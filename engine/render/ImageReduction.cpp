@@ -74,11 +74,12 @@ KeptPixels keepForDrawing(SDL_Surface* argb, float fit) {
     }
     if (width == argb->w && height == argb->h) {
         kept.pixels = argb;
-        return kept;
+    } else {
+        kept.pixels = reduceNearest(argb, width, height);
+        SDL_FreeSurface(argb);
     }
-    kept.pixels = reduceNearest(argb, width, height);
-    SDL_FreeSurface(argb);
     if (!kept.pixels) kept.imageWidth = kept.imageHeight = 0;
+    kept.opaque = OpaqueSpans::of(kept.pixels);
     return kept;
 }
 
