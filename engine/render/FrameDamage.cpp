@@ -41,19 +41,19 @@ void FrameDamage::add(SDL_Texture* texture, const SDL_Vertex (&v)[4], Texture* h
     q.blend = blend;
     q.clip = clip;
     q.reach = sdlquad::reach(v, clip);
-    q.opaque = nullptr;
+    q.copiesImage = false;
     if (holder && texture && blend == SDL_BLENDMODE_BLEND && !holder->getOpaqueSpans().empty())
         findOpaqueSpans(q);
 }
 
 void FrameDamage::findOpaqueSpans(Quad& q) {
-    // An upright copy, neither scaled nor flipped nor tinted, at whole pixels: the image's
-    // pixels land unchanged, each on one frame pixel.
+    // An upright copy at the image's pixel size on whole pixels, neither flipped nor tinted:
+    // the image's pixels land unchanged, each on one frame pixel.
     for (const SDL_Vertex& p : q.v) {
         const SDL_Color c = p.color;
         if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255) return;
     }
-    if (!sdlquad::isUpright(q.v)) return;
+    if (!sdlquad::isUpright(q.v) || !cutsExactly(q)) return;
     const SDL_Vertex* topLeft = &q.v[0];
     const SDL_Vertex* bottomRight = &q.v[0];
     for (const SDL_Vertex& p : q.v) {
@@ -62,29 +62,26 @@ void FrameDamage::findOpaqueSpans(Quad& q) {
         if (p.position.x >= bottomRight->position.x && p.position.y >= bottomRight->position.y)
             bottomRight = &p;
     }
-    const float w = float(q.holder->getWidth()), h = float(q.holder->getHeight());
-    const float x0 = topLeft->position.x, y0 = topLeft->position.y;
-    const float x1 = bottomRight->position.x, y1 = bottomRight->position.y;
-    const float u0 = topLeft->tex_coord.x * w, v0 = topLeft->tex_coord.y * h;
-    const float u1 = bottomRight->tex_coord.x * w, v1 = bottomRight->tex_coord.y * h;
+    const float u0 = topLeft->tex_coord.x * float(q.holder->getWidth());
+    const float v0 = topLeft->tex_coord.y * float(q.holder->getHeight());
     constexpr float kEps = 1e-3f;
     const auto whole = [](float f) { return std::fabs(f - std::round(f)) < kEps; };
-    if (!whole(x0) || !whole(y0) || !whole(u0) || !whole(v0) || x1 - x0 < 1 || y1 - y0 < 1 ||
-        std::fabs((u1 - u0) - (x1 - x0)) >= kEps || std::fabs((v1 - v0) - (y1 - y0)) >= kEps)
+    if (bottomRight->tex_coord.x <= topLeft->tex_coord.x ||
+        bottomRight->tex_coord.y <= topLeft->tex_coord.y || !whole(u0) || !whole(v0) ||
+        !whole(topLeft->position.x) || !whole(topLeft->position.y))
         return;
-    const SDL_Rect drawn{int(std::lround(x0)), int(std::lround(y0)), int(std::lround(x1 - x0)),
-                         int(std::lround(y1 - y0))};
-    if (!SDL_IntersectRect(&drawn, &q.clip, &q.copied)) return;
-    q.imageX = drawn.x - int(std::lround(u0));
-    q.imageY = drawn.y - int(std::lround(v0));
-    q.opaque = &q.holder->getOpaqueSpans();
+    q.copied = sdlquad::cover(q.v, q.clip);
+    if (sdlquad::isEmpty(q.copied)) return;
+    q.imageX = int(std::lround(topLeft->position.x - u0));
+    q.imageY = int(std::lround(topLeft->position.y - v0));
+    q.copiesImage = true;
 }
 
 bool FrameDamage::hides(const Quad& q, const SDL_Rect& area) {
     if (!q.texture) return false;
     if (q.blend == SDL_BLENDMODE_NONE) return sdlquad::contains(sdlquad::cover(q.v, q.clip), area);
-    return q.opaque && sdlquad::contains(q.copied, area) &&
-           q.opaque->covers(area.x - q.imageX, area.y - q.imageY, area.w, area.h);
+    return q.copiesImage && sdlquad::contains(q.copied, area) &&
+           q.holder->getOpaqueSpans().covers(area.x - q.imageX, area.y - q.imageY, area.w, area.h);
 }
 
 void FrameDamage::dropQueued() {

@@ -17,7 +17,6 @@
 
 namespace engine {
 
-class OpaqueSpans;
 class Texture;
 struct LoggedQuad;
 
@@ -96,14 +95,14 @@ private:
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         SDL_Rect clip{};
         SDL_Rect reach{}; ///< the pixels it may touch (see sdlquad::reach)
-        /// A blended, untinted copy at the image's pixel size of an image with opaque spans:
-        /// the spans (the holder's), where the image's pixel (0, 0) lands, and the pixels the
-        /// copy draws. Null otherwise.
-        const OpaqueSpans* opaque = nullptr;
+        /// A blended, untinted copy at the image's pixel size of an image with opaque spans
+        /// (the holder's): then where the image's pixel (0, 0) lands and the pixels the copy
+        /// draws.
+        bool copiesImage = false;
         int imageX = 0, imageY = 0;
         SDL_Rect copied{};
     };
-    /// Sets q.opaque when the quad copies its image's pixels unchanged.
+    /// Sets q.copiesImage when the quad copies its image's pixels unchanged.
     static void findOpaqueSpans(Quad& q);
     /// Whether every pixel the quad draws in `area` is opaque.
     static bool hides(const Quad& q, const SDL_Rect& area);

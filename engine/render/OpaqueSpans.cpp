@@ -13,12 +13,14 @@ OpaqueSpans OpaqueSpans::of(SDL_Surface* argb) {
         return found;
     if (SDL_MUSTLOCK(argb) && SDL_LockSurface(argb) != 0) return found;
     found.rowStarts_.reserve(std::size_t(argb->h) + 1);
+    bool wholly = true; // every row one span, from edge to edge
     for (int y = 0; y < argb->h; ++y) {
         found.rowStarts_.push_back(std::uint32_t(found.spans_.size()));
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
                                                           std::size_t(y) * argb->pitch);
         for (int x = 0; x < argb->w;) {
             if ((row[x] >> 24) != 0xFF) {
+                wholly = false;
                 ++x;
                 continue;
             }
@@ -27,11 +29,12 @@ OpaqueSpans OpaqueSpans::of(SDL_Surface* argb) {
                 ++x;
             if (x - from >= kMinRun)
                 found.spans_.push_back(Span{std::uint16_t(from), std::uint16_t(x)});
+            if (from != 0 || x != argb->w) wholly = false;
         }
     }
     found.rowStarts_.push_back(std::uint32_t(found.spans_.size()));
     if (SDL_MUSTLOCK(argb)) SDL_UnlockSurface(argb);
-    if (found.spans_.empty()) return OpaqueSpans();
+    if (found.spans_.empty() || wholly) return OpaqueSpans();
     return found;
 }
 

@@ -16,7 +16,8 @@ class OpaqueSpans {
 public:
     static constexpr int kMinRun = 16;
 
-    /// The spans of an ARGB8888 surface; none (empty) when no row has a run of kMinRun.
+    /// The spans of an ARGB8888 surface; none (empty) when no row has a run of kMinRun, and
+    /// when every pixel is opaque (such an image is drawn without blending anyway).
     static OpaqueSpans of(SDL_Surface* argb);
 
     bool empty() const { return spans_.empty(); }

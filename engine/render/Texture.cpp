@@ -123,9 +123,8 @@ Texture* Texture::createFromFilePixels(KeptPixels kept, const std::string& fullP
         texture->imageWidth_ = kept.imageWidth;
         texture->imageHeight_ = kept.imageHeight;
         // Drawn over other images (a button's face, a list row's plate), the opaque part of
-        // an image hides what lies under it. A wholly opaque one is copied anyway.
-        if (!texture->opaque_ && !texture->invisible_)
-            texture->opaqueSpans_ = std::move(kept.opaque);
+        // an image hides what lies under it.
+        texture->opaqueSpans_ = std::move(kept.opaque);
     }
     return texture;
 }
