@@ -6,7 +6,6 @@
 // the script, update and drawing), shut down (report the script's outcome, wait for requests).
 #include "AppInfo/AppInfo.h"
 #include "Platform/AppDelegate.h"
-#include "engine/app/FrameLoop.h"
 #include "engine/core/Director.h"
 #include "engine/platform/AssetLocation.h"
 #include "engine/platform/AudioPlayer.h"
@@ -19,13 +18,14 @@
 #include "engine/platform/Random.h"
 #include "engine/render/Renderer.h"
 #include "host/desktop/AllocatorTuning.h"
-#include "host/desktop/DesktopHost.h"
-#include "host/desktop/NativeAdKitStandIn.h"
+#include "host/desktop/FrameLoop.h"
 #include "host/desktop/RunnerOptions.h"
-#include "host/desktop/Script.h"
-#include "host/desktop/ScriptPlayer.h"
-#include "host/desktop/Trace.h"
-#include "host/desktop/TracingAudioPlayer.h"
+#include "host/script/Script.h"
+#include "host/script/ScriptPlayer.h"
+#include "host/script/Trace.h"
+#include "host/script/TracingAudioPlayer.h"
+#include "host/standin/NativeAdKitStandIn.h"
+#include "host/standin/StandInHost.h"
 
 #include <chrono>
 #include <cstdio>

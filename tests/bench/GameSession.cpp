@@ -11,9 +11,9 @@
 #include "engine/platform/NativeAdKit.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Button.h"
-#include "host/desktop/DesktopHost.h"
-#include "host/desktop/NativeAdKitStandIn.h"
-#include "host/desktop/SceneQuery.h"
+#include "host/script/SceneQuery.h"
+#include "host/standin/NativeAdKitStandIn.h"
+#include "host/standin/StandInHost.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -10,9 +10,9 @@
 #include "GameSession.h"
 
 #include "Platform/AppDelegate.h"
-#include "engine/app/FrameLoop.h"
 #include "engine/core/Director.h"
-#include "host/desktop/DesktopHost.h"
+#include "host/desktop/FrameLoop.h"
+#include "host/standin/StandInHost.h"
 
 #include <benchmark/benchmark.h>
 

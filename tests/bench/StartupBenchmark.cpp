@@ -13,10 +13,10 @@
 #include "GameSession.h"
 
 #include "Platform/AppDelegate.h"
-#include "engine/app/FrameLoop.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Log.h"
-#include "host/desktop/DesktopHost.h"
+#include "host/desktop/FrameLoop.h"
+#include "host/standin/StandInHost.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,12 +3,12 @@
 // frames through the test driver.
 #pragma once
 
-#include "engine/app/TestDriver.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Renderer.h"
+#include "support/TestDriver.h"
 
 #include <memory>
 #include <string>

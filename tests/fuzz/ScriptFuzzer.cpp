@@ -1,7 +1,7 @@
 // Fuzzes the runner's script reader with arbitrary text. Checks: nothing crashes, a refused
 // script names its line, and every accepted command is within the limits the player relies on.
 #include "FuzzSupport.h"
-#include "host/desktop/Script.h"
+#include "host/script/Script.h"
 
 #include <cmath>
 #include <cstddef>

@@ -8,9 +8,9 @@
 #include "Play/ConfirmAnswer.h"
 #include "engine/core/Director.h"
 #include "engine/platform/HostBridge.h"
-#include "engine/platform/jni/JniHostBridge.h"
-#include "engine/platform/jni/JniOnLoad.h"
-#include "engine/platform/jni/Utf16.h"
+#include "host/phone/JniHostBridge.h"
+#include "host/phone/JniOnLoad.h"
+#include "host/phone/Utf16.h"
 
 #include <gtest/gtest.h>
 #include <jni.h>

@@ -15,7 +15,6 @@
 // cpu_ms_p90=… particles=… quads=… renderer=… gl=… (CPU is the process's, all threads).
 // With --shot, one more frame after the measured ones is drawn, kept and saved as PNG.
 #include "engine/app/Application.h"
-#include "engine/app/FrameLoop.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Files.h"
@@ -24,6 +23,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ScrollView.h"
 #include "engine/render/Sprite.h"
+#include "host/desktop/FrameLoop.h"
 
 #include <SDL.h>
 

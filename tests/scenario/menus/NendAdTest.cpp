@@ -6,7 +6,7 @@
 #include "Platform/NendAd.h"
 #include "Scenes/StageSelect.h"
 
-#include "host/desktop/NativeAdKitStandIn.h"
+#include "host/standin/NativeAdKitStandIn.h"
 
 #include "engine/platform/Log.h"
 #include "engine/platform/NativeAdKit.h"

@@ -12,7 +12,7 @@
 #include "Scenes/StageSelectLayer.h"
 #include "Scenes/Top.h"
 
-#include "host/desktop/NativeAdKitStandIn.h"
+#include "host/standin/NativeAdKitStandIn.h"
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"

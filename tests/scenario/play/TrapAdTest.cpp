@@ -6,7 +6,7 @@
 #include "Play/TrapAd.h"
 #include "engine/core/Director.h"
 #include "engine/platform/HostBridge.h"
-#include "host/desktop/DesktopHost.h"
+#include "host/standin/StandInHost.h"
 
 namespace test {
 namespace {

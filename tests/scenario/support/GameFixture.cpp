@@ -12,7 +12,7 @@
 #if __has_include("Platform/AppDelegate.h")
 #include "Platform/AppDelegate.h"
 #include "engine/platform/NativeAdKit.h"
-#include "host/desktop/NativeAdKitStandIn.h"
+#include "host/standin/NativeAdKitStandIn.h"
 #define VELVANE_HAS_APP 1
 #endif
 

@@ -1,8 +1,8 @@
 #include "CoreTest.h"
 
-#include "engine/app/TestDriver.h"
 #include "engine/core/FadeTransition.h"
 #include "engine/core/Touch.h"
+#include "support/TestDriver.h"
 
 namespace coretest {
 namespace {

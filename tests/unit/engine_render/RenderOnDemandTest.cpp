@@ -4,7 +4,6 @@
 #include "RenderTestSupport.h"
 
 #include "engine/app/Application.h"
-#include "engine/app/FrameLoop.h"
 #include "engine/core/Actions.h"
 #include "engine/core/FadeTransition.h"
 #include "engine/core/Redraw.h"
@@ -12,6 +11,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/ScrollView.h"
 #include "engine/render/Sprite.h"
+#include "host/desktop/FrameLoop.h"
 
 #include <functional>
 

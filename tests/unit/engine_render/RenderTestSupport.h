@@ -3,13 +3,13 @@
 // asset folder where tests write their small fixture files.
 #pragma once
 
-#include "engine/app/TestDriver.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Files.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScrollView.h"
 #include "engine/render/Texture.h"
+#include "support/TestDriver.h"
 
 #include <gtest/gtest.h>
 

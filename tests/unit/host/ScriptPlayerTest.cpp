@@ -1,10 +1,10 @@
 // ScriptPlayer frame by frame: what each command does in which frame, and how a command that
 // cannot be carried out stops the script naming its line.
-#include "host/desktop/ScriptPlayer.h"
+#include "host/script/ScriptPlayer.h"
 #include "Platform/NativeManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "host/desktop/DesktopHost.h"
+#include "host/standin/StandInHost.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Script lines: every command read with its fields, and every kind of bad line refused with
 // its line number and the reason.
-#include "host/desktop/Script.h"
+#include "host/script/Script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Trace lines: JSON that any reader takes, whatever the strings hold.
-#include "host/desktop/Trace.h"
+#include "host/script/Trace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The tracing audio player reports each call with its arguments and still passes it on.
-#include "host/desktop/TracingAudioPlayer.h"
-#include "host/desktop/Trace.h"
+#include "host/script/TracingAudioPlayer.h"
+#include "host/script/Trace.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/platform/HostBridge.h"
-#include "host/desktop/HostPanel.h"
+#include "host/standin/HostPanel.h"
 
 #include <cstdint>
 #include <functional>

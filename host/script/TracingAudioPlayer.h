@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/platform/AudioPlayer.h"
-#include "host/desktop/Trace.h"
+#include "host/script/Trace.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "host/desktop/Trace.h"
+#include "host/script/Trace.h"
 
 #include <cmath>
 #include <type_traits>

@@ -1,4 +1,4 @@
-#include "engine/app/FrameLoop.h"
+#include "host/desktop/FrameLoop.h"
 
 #include "engine/app/Application.h"
 #include "engine/core/Director.h"

@@ -1,11 +1,11 @@
-#include "host/desktop/ScriptPlayer.h"
+#include "host/script/ScriptPlayer.h"
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Button.h"
 #include "engine/render/Sprite.h"
-#include "host/desktop/DesktopHost.h"
-#include "host/desktop/SceneQuery.h"
+#include "host/script/SceneQuery.h"
+#include "host/standin/StandInHost.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "host/desktop/Script.h"
+#include "host/script/Script.h"
 
 #include "Data/SafeJson.h"
 

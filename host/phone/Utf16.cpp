@@ -1,4 +1,4 @@
-#include "engine/platform/jni/Utf16.h"
+#include "host/phone/Utf16.h"
 
 namespace engine::jni {
 

@@ -1,9 +1,9 @@
-#include "engine/platform/jni/JniOnLoad.h"
+#include "host/phone/JniOnLoad.h"
 
 #include "BuildSettings.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/jni/JniEntry.h"
-#include "engine/platform/jni/JniHostBridge.h"
+#include "host/phone/JniEntry.h"
+#include "host/phone/JniHostBridge.h"
 
 #include <memory>
 #include <utility>

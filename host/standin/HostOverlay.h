@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "host/desktop/HostPanel.h"
+#include "host/standin/HostPanel.h"
 
 #include <map>
 #include <string>

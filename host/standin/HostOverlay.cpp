@@ -1,4 +1,4 @@
-#include "host/desktop/HostOverlay.h"
+#include "host/standin/HostOverlay.h"
 
 #include "engine/render/Label.h"
 #include "engine/render/Renderer.h"

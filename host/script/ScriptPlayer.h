@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "host/desktop/Script.h"
+#include "host/script/Script.h"
 
 #include <functional>
 #include <string>

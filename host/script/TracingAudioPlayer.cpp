@@ -1,4 +1,4 @@
-#include "host/desktop/TracingAudioPlayer.h"
+#include "host/script/TracingAudioPlayer.h"
 
 namespace host {
 

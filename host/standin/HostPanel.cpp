@@ -1,4 +1,4 @@
-#include "host/desktop/HostPanel.h"
+#include "host/standin/HostPanel.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/desktop/SceneQuery.h"
+#include "host/script/SceneQuery.h"
 
 #include "engine/render/Button.h"
 #include "engine/render/Sprite.h"

@@ -1,7 +1,7 @@
 // The desktop host through the test driver, headless: each placeholder appears and goes, the
 // dialog's buttons raise the right events, the video countdown answers after 5 s of frames,
 // and the host's panels take touches before the game.
-#include "host/desktop/DesktopHost.h"
+#include "host/standin/StandInHost.h"
 #include "Platform/NativeManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
@@ -9,7 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Files.h"
 #include "engine/render/Renderer.h"
-#include "host/desktop/HostTestDriver.h"
+#include "support/HostTestDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "host/desktop/HostTestDriver.h"
+#include "support/HostTestDriver.h"
 
-#include "host/desktop/DesktopHost.h"
+#include "host/standin/StandInHost.h"
 
 namespace host {
 

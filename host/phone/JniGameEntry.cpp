@@ -2,7 +2,7 @@
 // object and the host's four callbacks. Unused on the desktop, where main() does both.
 #include "Platform/AppDelegate.h"
 #include "Platform/NativeManager.h"
-#include "engine/platform/jni/JniEntry.h"
+#include "host/phone/JniEntry.h"
 
 #include <new>
 

@@ -7,8 +7,8 @@
 //     driver.tap({320, 568});   // a dialog button, or the game when no dialog is up
 #pragma once
 
-#include "engine/app/TestDriver.h"
 #include "engine/core/Math.h"
+#include "support/TestDriver.h"
 
 #include <set>
 

@@ -1,9 +1,9 @@
-#include "host/desktop/DesktopHost.h"
+#include "host/standin/StandInHost.h"
 
 #include "Platform/NativeManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Redraw.h"
-#include "host/desktop/HostOverlay.h"
+#include "host/standin/HostOverlay.h"
 
 #include <algorithm>
 #include <cmath>

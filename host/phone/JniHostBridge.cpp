@@ -1,7 +1,7 @@
-#include "engine/platform/jni/JniHostBridge.h"
+#include "host/phone/JniHostBridge.h"
 
 #include "engine/platform/Log.h"
-#include "engine/platform/jni/Utf16.h"
+#include "host/phone/Utf16.h"
 
 #include <optional>
 #include <type_traits>

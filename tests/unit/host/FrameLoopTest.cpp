@@ -1,6 +1,6 @@
 // FrameLoop: launch order, frame counting and hooks, touches from the window and from scripts,
 // background and foreground, quitting; headless and with SDL's dummy video driver.
-#include "engine/app/FrameLoop.h"
+#include "host/desktop/FrameLoop.h"
 #include "engine/app/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"

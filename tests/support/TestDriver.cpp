@@ -1,4 +1,4 @@
-#include "engine/app/TestDriver.h"
+#include "support/TestDriver.h"
 
 #include "engine/core/Director.h"
 
