@@ -49,6 +49,10 @@ void openInNewTab(const std::string& url) {
     EM_ASM({ Module.velvanePage.open(UTF8ToString($0)); }, url.c_str());
 }
 
+void screenShown(const std::string& name) {
+    EM_ASM({ Module.velvanePage.screen(UTF8ToString($0)); }, name.c_str());
+}
+
 void persistThen(std::function<void(bool persisted)> done) {
     Persisting& p = persisting();
     p.waiting.push_back(std::move(done));

@@ -18,10 +18,14 @@ void keepShot(const std::string& name);
 /// Shares `text` through the Web Share API where it exists, else in a share page in a new tab.
 void share(const std::string& text);
 void openInNewTab(const std::string& url);
+/// The game shows the screen `name` (its analytics name): the page acts on the title and on
+/// a first cleared question.
+void screenShown(const std::string& name);
 
 /// Copies the page's file system (the store) to the browser's persistent storage and then
 /// calls `done` with whether that succeeded. Writes made while a copy runs wait for the next
-/// one; one copy runs at a time.
+/// one; one copy runs at a time. A copy that fails (refused, full, closed, no answer in time)
+/// reports false; what it held stays in memory and goes with the next copy.
 void persistThen(std::function<void(bool persisted)> done);
 
 } // namespace web

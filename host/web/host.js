@@ -1,7 +1,9 @@
 // The page's side of the browser build: reads the address (?script=URL, ?trace=1, ?fresh=1,
-// ?http-transfer-timeout=SECONDS), mounts the persistent store, sizes the canvas at the device
-// pixel ratio, turns pointer events into touches and page visibility into background/foreground,
-// and carries out what the game's host asks of the page (trace, title, shots, share, new tabs, copies to persistent storage).
+// ?http-transfer-timeout=SECONDS), opens the persistent store (store.js), sizes the canvas at
+// the device pixel ratio, turns pointer events into touches and page visibility into
+// background/foreground and silence, and carries out what the game's host asks of the page
+// (trace, title, shots, share, new tabs, copies to persistent storage). Notices to the player
+// are notices.js's, new versions update.js's.
 "use strict";
 (function () {
   const params = new URLSearchParams(location.search);
@@ -16,8 +18,6 @@
   window.velvaneShots = {};
   window.velvaneTimes = { load: performance.now() };
 
-  let storePersistent = true;
-  let storageWarned = false;
   let started = false;
 
   function say(text) {
@@ -58,17 +58,16 @@
       window.open(url, "_blank", "noopener");
     },
     persist() {
-      if (!storePersistent) {
+      velvaneStore.copy().then(() => Module._velvane_persisted(1), (error) => {
+        console.warn("velvane: progress not stored:", error.message);
+        velvaneNotices.storageLost(error.why);
         Module._velvane_persisted(0);
-        return;
-      }
-      FS.syncfs(false, (error) => {
-        if (error && !storageWarned) {
-          storageWarned = true;
-          console.warn("velvane: the browser refused to store progress:", error);
-        }
-        Module._velvane_persisted(error ? 0 : 1);
       });
+    },
+    screen(name) {
+      if (name === "トップ") velvaneUpdate.titleShown();
+      // A first cleared question is worth keeping: ask the browser not to evict the store.
+      if (name.startsWith("正解")) velvaneStore.askToKeep();
     },
   };
 
@@ -80,29 +79,18 @@
   }
 
   function setUp() {
-    FS.mkdir("/data");
     Module.addRunDependency("velvane-store");
-    const mounted = (() => {
-      try {
-        FS.mount(FS.filesystems.IDBFS, {}, "/data");
-        return true;
-      } catch (e) {
-        return false;
-      }
-    })();
-    const storeReady = (error) => {
-      if (error || !mounted) storePersistent = false;
+    velvaneStore.open(FS, velvaneNotices.otherTab).then(({ persistent, why }) => {
+      if (!persistent) velvaneNotices.storageLost(why);
       if (fresh) removeStore();
       const [w, h] = framePixels();
       Module.arguments.push("--frame", w + "x" + h,
                             "--app-info-base", new URL("./", location.href).href);
       if (traceOn) Module.arguments.push("--trace");
-      if (!storePersistent) Module.arguments.push("--memory-store");
+      if (!persistent) Module.arguments.push("--memory-store");
       if (transferTimeout) Module.arguments.push("--http-transfer-timeout", transferTimeout);
       Module.removeRunDependency("velvane-store");
-    };
-    if (mounted) FS.syncfs(true, storeReady);
-    else storeReady(new Error("no persistent file system"));
+    });
 
     if (scriptUrl) {
       Module.addRunDependency("velvane-script");
@@ -156,8 +144,19 @@
   for (const type of ["touchstart", "touchmove", "gesturestart", "dblclick"])
     document.addEventListener(type, (event) => event.preventDefault(), { passive: false });
 
+  // A hidden page is silent: its audio stops (and with it the mixer's work) until it shows again.
+  let silencedByHiding = false;
   document.addEventListener("visibilitychange", () => {
     if (started) Module._velvane_visibility(document.hidden ? 1 : 0);
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    if (!context) return;
+    if (document.hidden && context.state === "running") {
+      silencedByHiding = true;
+      context.suspend();
+    } else if (!document.hidden && silencedByHiding) {
+      silencedByHiding = false;
+      context.resume();
+    }
   });
   let resizeQueued = false;
   window.addEventListener("resize", () => {
@@ -187,6 +186,5 @@
     },
   };
 
-  if ("serviceWorker" in navigator && window.isSecureContext && !scriptUrl)
-    navigator.serviceWorker.register("sw.js").catch(() => {});
+  if (!scriptUrl) velvaneUpdate.start(() => velvaneStore.idle());
 })();

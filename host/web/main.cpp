@@ -87,7 +87,8 @@ host::DesktopHost::TouchPhase hostPhase(engine::Engine::TouchPhase phase) {
                                 : Out::Cancelled;
 }
 
-/// What the browser does beyond what the desktop host shows: share, open, report.
+/// What the browser does beyond what the desktop host shows: share, open, tell the page the
+/// screen, report.
 void actOnHostCall(const host::DesktopHost::Call& call) {
     auto text = [&call](std::size_t i) {
         const std::string* value =
@@ -98,7 +99,8 @@ void actOnHostCall(const host::DesktopHost::Call& call) {
         web::share(text(0));
     else if (call.method == "openURL")
         web::openInNewTab(text(0));
-    else if (call.method == "sendScreen" || call.method == "sendEvent")
+    if (call.method == "sendScreen") web::screenShown(text(0));
+    if (call.method == "sendScreen" || call.method == "sendEvent")
         engine::Log::print("host.%s %s %s", call.method.c_str(), text(0).c_str(), text(1).c_str());
 }
 

@@ -1,26 +1,76 @@
-// The service worker: keeps the game's own files so that it starts with no network after its
-// first load. The app-info document and scripts are not kept: they always come from the network.
+// The service worker: keeps one whole version of the game's own files so that the game starts
+// with no network after its first load, and so that a page only ever runs the files of one
+// version. The app-info document and scripts are not kept: they always come from the network.
+//
+// scripts/web fills in the version and every file of the site with its SHA-256 (host/web/
+// stamp-sw.mjs). A file is kept only when its bytes match: a stale copy in the browser's HTTP
+// cache, or a server half way through a deploy, fails the check, and the install then fetches
+// past the HTTP cache or fails as a whole (the browser tries again at the next check). A new
+// version waits until the page takes it (host/web/update.js): before the title, or when the
+// player asks from the page's notice. Until then every file comes from the old version's cache.
 "use strict";
-const CACHE = "velvane-@VERSION@";
-const FILES = ["./", "index.html", "host.js", "velvane.js", "velvane.wasm", "velvane.data",
-               "manifest.webmanifest", "icon.png"];
+const VERSION = "@VERSION@";
+const FILES = @FILES@; // name -> "sha256-<base64>"
+const CACHE = "velvane-" + VERSION;
+const PARALLEL = 4;
 
-self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+const scope = () => new URL(self.registration.scope);
+const urlOf = (name) => new URL(name, scope()).href;
+
+/// The file `name` of this version, from the HTTP cache when it holds these bytes, else from
+/// the server; rejects when the server has other bytes (another version) or fails.
+async function fetchWhole(name) {
+  const integrity = FILES[name];
+  let response;
+  try {
+    response = await fetch(new Request(urlOf(name), { integrity, cache: "default" }));
+  } catch (stale) {
+    response = await fetch(new Request(urlOf(name), { integrity, cache: "reload" }));
+  }
+  if (!response.ok) throw new Error(name + ": HTTP " + response.status);
+  return response;
+}
+
+async function fill() {
+  const cache = await caches.open(CACHE);
+  const names = Object.keys(FILES);
+  // What a failed install of this same version already kept is verified: it stays.
+  const missing = [];
+  for (const name of names) if (!(await cache.match(urlOf(name)))) missing.push(name);
+  const work = async () => {
+    for (let name = missing.shift(); name !== undefined; name = missing.shift())
+      await cache.put(urlOf(name), await fetchWhole(name));
+  };
+  await Promise.all(Array.from({ length: PARALLEL }, work));
+}
+
+self.addEventListener("install", (event) => event.waitUntil(fill()));
+
+self.addEventListener("message", (event) => {
+  if (event.data === "take") self.skipWaiting();
 });
 
 self.addEventListener("activate", (event) => {
   event.waitUntil(caches.keys()
-    .then((keys) => Promise.all(keys.filter((k) => k !== CACHE).map((k) => caches.delete(k))))
+    .then((keys) => Promise.all(keys.filter((k) => k.startsWith("velvane-") && k !== CACHE)
+                                    .map((k) => caches.delete(k))))
     .then(() => self.clients.claim()));
 });
 
 self.addEventListener("fetch", (event) => {
   const url = new URL(event.request.url);
   if (event.request.method !== "GET" || url.origin !== location.origin) return;
-  const scope = new URL(self.registration.scope);
-  const name = url.pathname.startsWith(scope.pathname) ? url.pathname.slice(scope.pathname.length) : null;
-  if (name === null || !FILES.includes(name === "" ? "./" : name)) return;
-  event.respondWith(caches.open(CACHE).then((cache) =>
-    cache.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request))));
+  const base = scope().pathname;
+  if (!url.pathname.startsWith(base)) return;
+  let name = url.pathname.slice(base.length);
+  if (name === "") name = "index.html";
+  if (!(name in FILES)) return;
+  // A file missing from the cache (evicted) is fetched, checked and kept as it passes.
+  event.respondWith(caches.open(CACHE).then(async (cache) => {
+    const hit = await cache.match(urlOf(name));
+    if (hit) return hit;
+    const response = await fetchWhole(name);
+    await cache.put(urlOf(name), response.clone());
+    return response;
+  }));
 });

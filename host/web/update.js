@@ -1,0 +1,69 @@
+// The page's side of the service worker (host/web/sw.js): the worker is registered, and asked
+// whether a new version was deployed, once the title shows, so that its downloads never
+// compete with the first load. A new version installs beside the running one and waits; the
+// page takes it at a safe moment, never mixing files of two versions:
+// - at the next start, before the title: the waiting version is activated and the page
+//   reloads from it at once;
+// - during a visit, when the player asks: a notice offers it, and the page reloads from the new
+//   version once the store's last copy has ended.
+//   velvaneUpdate.start(takeWhenIdle)  at page start; `takeWhenIdle` -> Promise that resolves
+//                                      when the page may reload
+//   velvaneUpdate.titleShown()         the title is on screen
+"use strict";
+(function () {
+  const supported = "serviceWorker" in navigator && window.isSecureContext;
+  let enabled = false;
+  let titleReached = false;
+  let whenIdle = () => Promise.resolve();
+  let reloading = false;
+
+  /// Activates `worker` (waiting) and reloads the page from it once it controls the page.
+  function take(worker) {
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (reloading) return;
+      reloading = true;
+      location.reload();
+    });
+    worker.postMessage("take");
+  }
+
+  /// A version is waiting: taken before the title, offered after it.
+  function waiting(registration) {
+    const worker = registration.waiting;
+    if (!worker || !registration.active) return;
+    if (!titleReached) take(worker);
+    else velvaneNotices.updateReady(() => whenIdle().then(() => take(worker)));
+  }
+
+  function watch(registration) {
+    registration.addEventListener("updatefound", () => {
+      const worker = registration.installing;
+      if (!worker) return;
+      worker.addEventListener("statechange", () => {
+        if (worker.state === "installed") waiting(registration);
+      });
+    });
+  }
+
+  window.velvaneUpdate = {
+    start(takeWhenIdle) {
+      if (!supported) return;
+      enabled = true;
+      whenIdle = takeWhenIdle;
+      navigator.serviceWorker.getRegistration().then((registration) => {
+        if (registration) waiting(registration);
+      }).catch(() => {});
+    },
+    titleShown() {
+      if (!enabled || titleReached) return;
+      titleReached = true;
+      navigator.serviceWorker.register("sw.js").then((registration) => {
+        watch(registration);
+        waiting(registration);
+        // register() of the same script asks nothing: ask the server for a new version.
+        if (registration.active) return registration.update();
+        return undefined;
+      }).catch(() => {});
+    },
+  };
+})();
