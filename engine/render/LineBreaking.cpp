@@ -2,14 +2,16 @@
 //
 // A break may fall after a run of spaces (Latin words stay whole), or next to a character of a
 // break-anywhere script (kana, kanji, full-width forms), except before closing punctuation and
-// small kana and after opening brackets. The author's word joiner (U+2060) forbids a break on
-// either side of it and is dropped from the lines, so it is neither measured nor drawn (unless
-// dropping it would splice malformed bytes into a character; see dropJoiners). Spaces
+// small kana, after opening brackets, and inside a word: a run of katakana (with its long vowel
+// mark) or of Latin letters and digits, half- or full-width. The author's word joiner (U+2060)
+// forbids a break on either side of it and is dropped from the lines, so it is neither measured nor
+// drawn (unless dropping it would splice malformed bytes into a character; see dropJoiners). Spaces
 // at the end of a line are dropped. A piece that is wider than the line on its own is cut
 // between characters. Each line measures pieces about its own length, so breaking costs time
 // linear in the text (times the logarithm of a line's length), however long a run without a
 // break opportunity is.
 #include "engine/render/Label.h"
+#include "engine/render/WordRuns.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -115,7 +117,7 @@ bool breaksAnywhere(char32_t c) {
 bool mayBreakBetween(char32_t a, char32_t b) {
     if (isSpace(b)) return false; // spaces stay at the end of the line they follow
     if (isSpace(a)) return true;
-    if (noBreakBefore(b) || noBreakAfter(a)) return false;
+    if (noBreakBefore(b) || noBreakAfter(a) || inOneWord(a, b)) return false;
     return breaksAnywhere(a) || breaksAnywhere(b);
 }
 

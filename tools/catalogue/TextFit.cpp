@@ -1,7 +1,10 @@
 #include "TextFit.h"
 
+#include "GlyphCoverage.h"
 #include "TextMeasure.h"
+#include "engine/render/WordRuns.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -19,25 +22,31 @@ std::string units(float value) {
     return text;
 }
 
-bool isWordByte(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-/// The first Latin word or number that the line breaking cut between two lines (nothing
-/// separates the lines in the text and both sides are letters or digits); empty when none.
+/// The first word run (katakana, or Latin letters and digits) that the line breaking cut
+/// between two lines because it is wider than the label (nothing separates the lines in the
+/// text and both sides belong to the run); empty when none.
 std::string cutWord(const std::string& text, const std::vector<std::string>& lines) {
+    const std::optional<std::vector<char32_t>> cps = decodeUtf8(text);
+    if (!cps) return {};              // reported as not UTF-8
+    std::vector<std::size_t> offsets; // the first byte of every code point
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) offsets.push_back(i);
+    offsets.push_back(text.size());
     std::size_t cursor = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::size_t at = text.find(lines[i], cursor);
         if (at == std::string::npos) return {};
         const bool joined = i > 0 && at == cursor && !lines[i - 1].empty() && !lines[i].empty();
-        if (joined && isWordByte(lines[i - 1].back()) && isWordByte(lines[i].front())) {
-            std::size_t begin = at, end = at;
-            while (begin > 0 && isWordByte(text[begin - 1]))
+        const std::size_t k =
+            std::size_t(std::lower_bound(offsets.begin(), offsets.end(), at) - offsets.begin());
+        if (joined && k > 0 && k < cps->size() && engine::inOneWord((*cps)[k - 1], (*cps)[k])) {
+            const engine::WordRun kind = engine::wordRunOf((*cps)[k]);
+            std::size_t begin = k - 1, end = k + 1;
+            while (begin > 0 && engine::wordRunOf((*cps)[begin - 1]) == kind)
                 --begin;
-            while (end < text.size() && isWordByte(text[end]))
+            while (end < cps->size() && engine::wordRunOf((*cps)[end]) == kind)
                 ++end;
-            return text.substr(begin, end - begin);
+            return text.substr(offsets[begin], offsets[end] - offsets[begin]);
         }
         cursor = at + lines[i].size();
     }

@@ -164,6 +164,14 @@ TEST_F(CheckCommand, EachBrokenCatalogueGivesItsOneLine) {
          "stage 1 question 2: \"hint\": \"Supercalifragilisticexpialidocious\" is wider than the "
          "370 "
          "units of the hint card and is cut in two"},
+        {"hint with a katakana word wider than the card",
+         [](V& c) { set(question(c, 1), "hint", str("これは" + repeat("ア", 14) + "ー")); },
+         "stage 1 question 2: \"hint\": \"アアアアアアアアアアアアアアー\" is wider than the 370 "
+         "units of "
+         "the hint card and is cut in two"},
+        {"katakana word moved down whole",
+         [](V& c) { set(question(c, 1), "hint", str("これは" + repeat("ア", 10) + "ー。")); },
+         nullptr},
         {"explanation into the buttons",
          [](V& c) { set(question(c, 1), "answer", str(repeat("あ", 17 * 7))); },
          // 17 kana of 34 units a line in 600; the text box starts 50 below the plate's middle,
@@ -181,8 +189,8 @@ TEST_F(CheckCommand, EachBrokenCatalogueGivesItsOneLine) {
          "stage 1: \"stageName\" takes 2 lines (88 units) on its row in the stage list, where 1 "
          "(56 units) fit"},
         {"stage name off the tilted plate",
-         [](V& c) { set(stage(c), "stageName", str("彼のクローゼット")); },
-         "stage 1: \"stageName\" reaches 7.1 units past the edges of the stage-title plate, where "
+         [](V& c) { set(stage(c), "stageName", str("彼のクローゼット奥")); },
+         "stage 1: \"stageName\" reaches 7.2 units past the edges of the stage-title plate, where "
          "it is turned 10 degrees"},
         {"stage name of one full line on the plate",
          [](V& c) { set(stage(c), "stageName", str("彼のカレンダー")); }, nullptr},

@@ -41,6 +41,16 @@ const Case kCases[] = {
     {"trailing_spaces_do_not_count", "abc   def", 35, {"abc", "def"}},
     {"long_word_is_cut", "abcdefghij", 40, {"abcd", "efgh", "ij"}},
     {"latin_then_japanese", "Velvaneは楽しい", 90, {"Velvaneは楽", "しい"}},
+    // Words stay whole: katakana runs (long vowel mark, small and half-width forms included) and
+    // Latin letters and digits, half- or full-width; the break moves to the run's edge.
+    {"katakana_word_whole", "このレシートです", 40, {"この", "レシート", "です"}},
+    {"katakana_with_long_vowel", "あデザートい", 40, {"あ", "デザート", "い"}},
+    {"katakana_words_split_at_middle_dot", "アイ・ウエオ", 40, {"アイ・", "ウエオ"}},
+    {"half_width_katakana_word", "あｱｶｳﾝﾄ", 50, {"あ", "ｱｶｳﾝﾄ"}},
+    {"full_width_latin_and_digits", "あいＰＲ２０２６年", 40, {"あい", "ＰＲ２０", "２６年"}},
+    {"latin_and_digits_in_japanese", "第iPhone15版", 80, {"第", "iPhone15", "版"}},
+    {"katakana_next_to_latin_breaks", "アイABC", 30, {"アイ", "ABC"}},
+    {"katakana_word_wider_than_a_line_is_cut", "アカウント", 30, {"アカウ", "ント"}},
     {"newline_always_breaks", "あ\nい", 100, {"あ", "い"}},
     {"empty_line_kept", "a\n\nb", 100, {"a", "", "b"}},
     {"crlf", "a\r\nb", 100, {"a", "b"}},
@@ -146,6 +156,7 @@ TEST(LineBreakingCost, EachLineMeasuresAboutItselfNotTheRestOfTheParagraph) {
         {"japanese", "あいうえお、かきくけこ。"},
         {"latin_words", "word "},
         {"joined_japanese", "あ\u2060い\u2060"},
+        {"katakana_run_without_a_break", "ア"},
     };
     for (const Text& t : texts) {
         SCOPED_TRACE(t.name);
