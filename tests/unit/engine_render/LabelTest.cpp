@@ -116,9 +116,12 @@ TEST_F(LabelTest, WrapsJapaneseAtTheWrapWidthWithoutBadLineStarts) {
             joined += line;
         }
         EXPECT_EQ(joined, kStory);
-        // A line is as full as it can be: the next line's first character did not fit.
+        // A line is as full as it can be: the next line's first character, or its first word
+        // when that is a katakana word (which moves down whole), did not fit.
         for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-            const std::string next = lines[i + 1].substr(0, 3); // one kana or kanji
+            std::string next = lines[i + 1].substr(0, 3); // one kana or kanji
+            for (const char* word : {"ラーメン", "スープー"})
+                if (lines[i + 1].rfind(word, 0) == 0) next = word;
             EXPECT_GT(ruler.width(lines[i] + next), width * 0.8f) << lines[i];
         }
         EXPECT_EQ(label->getContentSize().width, width);
