@@ -4,7 +4,9 @@
 // changed part shows exactly what a whole frame would.
 #include "RenderTestSupport.h"
 
+#include "engine/render/QuadLog.h"
 #include "engine/render/ScrollView.h"
+#include "engine/render/SdlQuad.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
@@ -42,13 +44,32 @@ protected:
     }
     Color4B pixel(int x, int y) { return renderer_->readPixel(x, y); }
 
-    /// Pixels of the last frame that differ from the scene drawn whole by a renderer of its own.
+    /// Pixels of the last frame that differ from the scene drawn whole by a renderer of its own,
+    /// in the plainest way: the frame cleared, then every quad that renderer handed to SDL
+    /// drawn again in order within its clip, every image blended. No image is taken for opaque
+    /// and nothing under a cover is left out, so an image the renderer wrongly copies without
+    /// blending shows here.
     long differingFromWhole() {
         std::unique_ptr<engine::Renderer> whole = engine::Renderer::createHeadless(frameSize);
         if (!whole) return -1;
+        engine::QuadLog quads;
+        whole->setQuadLog(&quads);
         whole->beginFrame(engine::Director::getInstance()->getView());
         scene_->visit(*whole, engine::Transform::identity());
         whole->endFrame();
+        whole->setQuadLog(nullptr);
+        SDL_Renderer* sdl = whole->getSdlRenderer();
+        SDL_RenderSetClipRect(sdl, nullptr);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        for (const engine::LoggedQuad& q : quads) {
+            SDL_RenderSetClipRect(sdl, &q.clip);
+            if (q.texture) SDL_SetTextureBlendMode(q.texture, SDL_BLENDMODE_BLEND);
+            engine::sdlquad::submit(sdl, q.texture, q.vertices, /*software=*/true);
+        }
+        SDL_RenderFlush(sdl);
         long differing = 0;
         for (int y = 0; y < int(frameSize.height); ++y)
             for (int x = 0; x < int(frameSize.width); ++x)
@@ -364,6 +385,42 @@ TEST_F(DamageTest, WhereAnImageIsOpaqueItIsCopiedOverWhatItHides) {
         else
             EXPECT_GT(under.g, 100) << describe(under);
     }
+}
+
+// The reference above blends every image: a picture the renderer draws with an image it wrongly
+// takes for opaque (half-transparent pixels copied as they are) differs from it.
+TEST_F(DamageTest, TheWholeFrameReferenceShowsAnImageWronglyTakenForOpaque) {
+    // Half-transparent green that claims every pixel is opaque.
+    struct LyingTexture : engine::Texture {
+        static LyingTexture* make(SDL_Surface* argb) {
+            auto* texture = new (std::nothrow) LyingTexture();
+            if (!texture) return nullptr;
+            if (texture->adopt(argb)) texture->opaque_ = true;
+            return texture;
+        }
+    };
+    struct LyingSprite : Sprite {
+        explicit LyingSprite(engine::Texture* texture) {
+            texture_ = texture; // takes over the one reference
+            setContentSize(texture->getSize());
+        }
+    };
+    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(argb, nullptr);
+    SDL_FillRect(argb, nullptr, SDL_MapRGBA(argb->format, 0, 255, 0, 128));
+    LyingTexture* texture = LyingTexture::make(argb);
+    ASSERT_TRUE(texture && texture->isOpaque());
+    auto* sprite = new (std::nothrow) LyingSprite(texture);
+    ASSERT_TRUE(sprite && sprite->init());
+    sprite->autorelease();
+    Sprite* under = Sprite::create("white.png");
+    ASSERT_NE(under, nullptr);
+    under->setPosition(100, 100);
+    sprite->setPosition(100, 100);
+    scene_->addChild(under);
+    scene_->addChild(sprite);
+    frame();
+    EXPECT_EQ(differingFromWhole(), 40 * 40);
 }
 
 // A texture let go of while the frame is being drawn stays until its quad is drawn.
