@@ -1,7 +1,7 @@
 // HostBridge: the native-method interface to the host activity. A call names a static void
 // method of the host class and its type signature in the platform's notation, e.g.
 // "showRectangle" with "(IF)V". Two implementations: JNI on the phone, and an in-process
-// table filled by the desktop host (and by tests).
+// table filled by the stand-in host (and by tests).
 #pragma once
 
 #include <functional>

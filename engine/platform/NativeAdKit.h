@@ -8,8 +8,8 @@
 //         if (code == NativeAdClient::kLoaded) client->renderAdViews(node, binder);
 //     });
 //
-// A port implements NativeAdKit and NativeAdClient; the desktop host installs a stand-in that
-// shows a local house advertisement. Without an installed kit every load fails.
+// A port implements NativeAdKit and NativeAdClient; the desktop and the browser install a stand-in
+// that shows a local house advertisement. Without an installed kit every load fails.
 #pragma once
 
 #include "engine/core/Math.h"

@@ -1,4 +1,4 @@
-// velvane: the game on the desktop. The desktop host stands in for the phone's host activity,
+// velvane: the game on the desktop. The stand-in host plays the phone's host activity,
 // the native-ad kit stand-in serves a local house ad, and the game runs in a window or
 // headless, optionally playing a script and writing a trace. See --help.
 //
@@ -100,9 +100,9 @@ bool findAssets(std::string& assets, std::string& error) {
     return false;
 }
 
-host::DesktopHost::TouchPhase hostPhase(engine::FrameLoop::TouchPhase phase) {
+host::StandInHost::TouchPhase hostPhase(engine::FrameLoop::TouchPhase phase) {
     using In = engine::FrameLoop::TouchPhase;
-    using Out = host::DesktopHost::TouchPhase;
+    using Out = host::StandInHost::TouchPhase;
     switch (phase) {
     case In::Began:
         return Out::Began;
@@ -196,11 +196,11 @@ int main(int argc, char** argv) {
     engine::NativeAdKit::install(std::make_unique<NativeAdKitStandIn>());
 
     AppDelegate app; // installs the game's director, so the host comes after it
-    host::DesktopHost desktopHost;
-    desktopHost.setObserver([&trace](const host::DesktopHost::Call& call, bool isAnswer) {
+    host::StandInHost standInHost;
+    standInHost.setObserver([&trace](const host::StandInHost::Call& call, bool isAnswer) {
         trace.write(call.frame, (isAnswer ? "native." : "host.") + call.method, call.args);
     });
-    desktopHost.install();
+    standInHost.install();
 
     engine::FrameLoop::Options loopOptions;
     loopOptions.headless = options.headless;
@@ -217,10 +217,10 @@ int main(int argc, char** argv) {
     // A window's screenshots read the last frame back after it was presented.
     loopOptions.keepFrame = !options.shots.empty();
     engine::FrameLoop loop(loopOptions);
-    loop.setOverlay([&desktopHost](engine::Renderer& renderer) { desktopHost.draw(renderer); });
+    loop.setOverlay([&standInHost](engine::Renderer& renderer) { standInHost.draw(renderer); });
     loop.setTouchFilter(
-        [&desktopHost](engine::FrameLoop::TouchPhase phase, int id, engine::Vec2 at) {
-            return desktopHost.offerTouch(hostPhase(phase), id, at);
+        [&standInHost](engine::FrameLoop::TouchPhase phase, int id, engine::Vec2 at) {
+            return standInHost.offerTouch(hostPhase(phase), id, at);
         });
 
     host::ScriptPlayer::Environment environment;
@@ -246,7 +246,7 @@ int main(int argc, char** argv) {
         else
             loop.enterForeground();
     };
-    host::ScriptPlayer player(script, desktopHost, environment);
+    host::ScriptPlayer player(script, standInHost, environment);
     // --realtime: frame n of a headless run starts no earlier than n/60 s after the first, so
     // a script's waits last as long as they say against servers that take real seconds.
     // Otherwise a headless run's frames do not run ahead of the requests it made: while one is

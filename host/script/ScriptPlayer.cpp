@@ -18,7 +18,7 @@ namespace {
 constexpr int kFirstScriptTouch = 1000;
 } // namespace
 
-ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, DesktopHost& host,
+ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, StandInHost& host,
                            Environment environment)
     : commands_(std::move(commands)), host_(host), env_(std::move(environment)) {}
 

@@ -14,7 +14,7 @@
 
 namespace host {
 
-class DesktopHost;
+class StandInHost;
 
 class ScriptPlayer {
 public:
@@ -31,7 +31,7 @@ public:
         std::function<void(bool background)> setBackground;
     };
 
-    ScriptPlayer(std::vector<ScriptCommand> commands, DesktopHost& host, Environment environment);
+    ScriptPlayer(std::vector<ScriptCommand> commands, StandInHost& host, Environment environment);
 
     /// Carries out what the script does before this frame. False once the script has ended
     /// (all commands done, or one failed: see failed() and error()).
@@ -50,7 +50,7 @@ private:
     bool tapTarget(const ScriptCommand& command, engine::Vec2& out, std::string& why) const;
 
     std::vector<ScriptCommand> commands_;
-    DesktopHost& host_;
+    StandInHost& host_;
     Environment env_;
     std::size_t current_ = 0;
     int phase_ = 0;       ///< frames the current command has taken so far

@@ -1,4 +1,4 @@
-// HostOverlay: draws the desktop host's panels above the running scene: coloured boxes with
+// HostOverlay: draws the stand-in host's panels above the running scene: coloured boxes with
 // their titles and buttons, in the game's font. Text that cannot be drawn (font missing) is
 // left out; the boxes are always drawn.
 #pragma once

@@ -1,4 +1,4 @@
-// HostPanel: one thing the desktop host shows over the game, in design units: a rectangle
+// HostPanel: one thing the stand-in host shows over the game, in design units: a rectangle
 // advertisement placeholder, a full-screen placeholder (interstitial, "AdSilicon", rewarded
 // video) or the confirmation dialog, with the buttons it offers.
 #pragma once

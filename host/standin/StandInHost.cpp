@@ -48,9 +48,9 @@ engine::View& view() {
 
 } // namespace
 
-DesktopHost::DesktopHost() : overlay_(std::make_unique<HostOverlay>()) {}
+StandInHost::StandInHost() : overlay_(std::make_unique<HostOverlay>()) {}
 
-DesktopHost::~DesktopHost() {
+StandInHost::~StandInHost() {
     engine::Director* director = engine::Director::getLiveInstance();
     if (director && director == installedOn_) {
         director->setOverlay(nullptr, nullptr);
@@ -58,7 +58,7 @@ DesktopHost::~DesktopHost() {
     }
 }
 
-void DesktopHost::defineMethods(engine::TableHostBridge& bridge) {
+void StandInHost::defineMethods(engine::TableHostBridge& bridge) {
     const std::string s1 = "(Ljava/lang/String;)V";
     const std::string s2 = "(Ljava/lang/String;Ljava/lang/String;)V";
     const std::string s3 = "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V";
@@ -101,7 +101,7 @@ void DesktopHost::defineMethods(engine::TableHostBridge& bridge) {
     });
 }
 
-void DesktopHost::install() {
+void StandInHost::install() {
     auto bridge = std::make_unique<engine::TableHostBridge>();
     defineMethods(*bridge);
     engine::HostBridge::install(std::move(bridge));
@@ -110,13 +110,13 @@ void DesktopHost::install() {
     if (director == installedOn_) return;
     installedOn_ = director;
     director->setOverlay([](engine::Renderer& renderer,
-                            void* self) { static_cast<DesktopHost*>(self)->draw(renderer); },
+                            void* self) { static_cast<StandInHost*>(self)->draw(renderer); },
                          this);
     clockId_ = 0;
     runClock();
 }
 
-void DesktopHost::runClock() {
+void StandInHost::runClock() {
     // Only a video counts down: without one no frame calls the host.
     const bool counting = std::any_of(modals_.begin(), modals_.end(),
                                       [](const Modal& m) { return m.kind == Kind::Video; });
@@ -130,20 +130,20 @@ void DesktopHost::runClock() {
     }
 }
 
-std::vector<DesktopHost::Call> DesktopHost::callsTo(const std::string& method) const {
+std::vector<StandInHost::Call> StandInHost::callsTo(const std::string& method) const {
     std::vector<Call> out;
     for (const Call& call : calls_)
         if (call.method == method) out.push_back(call);
     return out;
 }
 
-void DesktopHost::record(const std::string& method, const std::vector<HostArg>& args) {
+void StandInHost::record(const std::string& method, const std::vector<HostArg>& args) {
     Call call{engine::Director::getInstance()->getTotalFrames(), method, args};
     calls_.push_back(call);
     if (observer_) observer_(call, false);
 }
 
-void DesktopHost::callGame(const std::string& callback) {
+void StandInHost::callGame(const std::string& callback) {
     Call call{engine::Director::getInstance()->getTotalFrames(), callback, {}};
     answers_.push_back(call);
     if (observer_) observer_(call, true);
@@ -152,11 +152,11 @@ void DesktopHost::callGame(const std::string& callback) {
 
 // ---- What is on screen ---------------------------------------------------------------------
 
-bool DesktopHost::isRectangleShown(int place) const {
+bool StandInHost::isRectangleShown(int place) const {
     return shown_.count(place) != 0;
 }
 
-HostPanel DesktopHost::rectanglePanel(int place, float offsetPixels) const {
+HostPanel StandInHost::rectanglePanel(int place, float offsetPixels) const {
     const engine::View& v = view();
     const float bottom = v.frameToDesign(Vec2(0, v.getFrameSize().height - offsetPixels)).y;
     const float width = v.getVisibleSize().width;
@@ -171,7 +171,7 @@ HostPanel DesktopHost::rectanglePanel(int place, float offsetPixels) const {
     return panel;
 }
 
-HostPanel DesktopHost::modalPanel(const Modal& modal) const {
+HostPanel StandInHost::modalPanel(const Modal& modal) const {
     const engine::Size size = view().getVisibleSize();
     HostPanel panel;
     panel.kind = modal.kind;
@@ -205,7 +205,7 @@ HostPanel DesktopHost::modalPanel(const Modal& modal) const {
     return panel;
 }
 
-std::vector<HostPanel> DesktopHost::panels() const {
+std::vector<HostPanel> StandInHost::panels() const {
     std::vector<HostPanel> out;
     for (const auto& [place, offset] : shown_)
         out.push_back(rectanglePanel(place, offset));
@@ -214,14 +214,14 @@ std::vector<HostPanel> DesktopHost::panels() const {
     return out;
 }
 
-std::optional<HostPanel> DesktopHost::findPanel(Kind kind) const {
+std::optional<HostPanel> StandInHost::findPanel(Kind kind) const {
     const std::vector<HostPanel> all = panels();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         if (it->kind == kind) return *it;
     return std::nullopt;
 }
 
-int DesktopHost::videoSecondsLeft() const {
+int StandInHost::videoSecondsLeft() const {
     for (auto it = modals_.rbegin(); it != modals_.rend(); ++it)
         if (it->kind == Kind::Video) return static_cast<int>(std::ceil(it->secondsLeft));
     return 0;
@@ -229,14 +229,14 @@ int DesktopHost::videoSecondsLeft() const {
 
 // ---- Modal panels --------------------------------------------------------------------------
 
-void DesktopHost::openModal(Modal modal) {
+void StandInHost::openModal(Modal modal) {
     // A touch the game holds when a modal opens stays the game's until it ends.
     modals_.push_back(std::move(modal));
     panelsChanged();
     runClock();
 }
 
-void DesktopHost::closeModal(std::size_t index) {
+void StandInHost::closeModal(std::size_t index) {
     if (index >= modals_.size()) return;
     modals_.erase(modals_.begin() + static_cast<std::ptrdiff_t>(index));
     panelsChanged();
@@ -247,7 +247,7 @@ void DesktopHost::closeModal(std::size_t index) {
         --press_->modal;
 }
 
-bool DesktopHost::closeTopmost(Kind kind) {
+bool StandInHost::closeTopmost(Kind kind) {
     for (std::size_t i = modals_.size(); i-- > 0;) {
         if (modals_[i].kind == kind) {
             closeModal(i);
@@ -257,12 +257,12 @@ bool DesktopHost::closeTopmost(Kind kind) {
     return false;
 }
 
-std::optional<std::size_t> DesktopHost::topModalIndex() const {
+std::optional<std::size_t> StandInHost::topModalIndex() const {
     if (modals_.empty()) return std::nullopt;
     return modals_.size() - 1;
 }
 
-void DesktopHost::act(std::size_t index, std::size_t button) {
+void StandInHost::act(std::size_t index, std::size_t button) {
     if (index >= modals_.size()) return;
     const Kind kind = modals_[index].kind;
     closeModal(index);
@@ -273,7 +273,7 @@ void DesktopHost::act(std::size_t index, std::size_t button) {
     }
 }
 
-void DesktopHost::update(float dt) {
+void StandInHost::update(float dt) {
     for (std::size_t i = 0; i < modals_.size(); ++i) {
         Modal& modal = modals_[i];
         if (modal.kind != Kind::Video) continue;
@@ -290,7 +290,7 @@ void DesktopHost::update(float dt) {
     }
 }
 
-bool DesktopHost::answer(const std::string& callback) {
+bool StandInHost::answer(const std::string& callback) {
     if (callback == "confirmPositive" || callback == "confirmNegative") {
         closeTopmost(Kind::Dialog);
     } else if (callback == "adstirSuccess" || callback == "adstirFailed") {
@@ -304,7 +304,7 @@ bool DesktopHost::answer(const std::string& callback) {
 
 // ---- Input ---------------------------------------------------------------------------------
 
-bool DesktopHost::touchBegan(int id, Vec2 location) {
+bool StandInHost::touchBegan(int id, Vec2 location) {
     const std::optional<std::size_t> top = topModalIndex();
     if (!top) return false;
     taken_.insert(id);
@@ -317,11 +317,11 @@ bool DesktopHost::touchBegan(int id, Vec2 location) {
     return true;
 }
 
-bool DesktopHost::touchMoved(int id, Vec2) {
+bool StandInHost::touchMoved(int id, Vec2) {
     return taken_.count(id) != 0;
 }
 
-bool DesktopHost::touchEnded(int id, Vec2 location) {
+bool StandInHost::touchEnded(int id, Vec2 location) {
     if (taken_.erase(id) == 0) return false;
     if (!press_ || press_->id != id) return true;
     const Press press = *press_;
@@ -333,13 +333,13 @@ bool DesktopHost::touchEnded(int id, Vec2 location) {
     return true;
 }
 
-bool DesktopHost::touchCancelled(int id) {
+bool StandInHost::touchCancelled(int id) {
     if (taken_.erase(id) == 0) return false;
     if (press_ && press_->id == id) press_.reset();
     return true;
 }
 
-bool DesktopHost::offerTouch(TouchPhase phase, int id, Vec2 location) {
+bool StandInHost::offerTouch(TouchPhase phase, int id, Vec2 location) {
     switch (phase) {
     case TouchPhase::Began:
         return touchBegan(id, location);
@@ -353,20 +353,20 @@ bool DesktopHost::offerTouch(TouchPhase phase, int id, Vec2 location) {
     return false;
 }
 
-void DesktopHost::panelsChanged() {
+void StandInHost::panelsChanged() {
     panelsChanged_ = true;
     engine::Redraw::request();
     setBlank(false);
 }
 
-void DesktopHost::setBlank(bool blank) {
+void StandInHost::setBlank(bool blank) {
     // Without a panel the director need not call the overlay: a still frame does not reach
     // the host. The next change of the panels has it called again.
     engine::Director* director = engine::Director::getLiveInstance();
     if (director && director == installedOn_) director->setOverlayBlank(blank);
 }
 
-void DesktopHost::draw(engine::Renderer& renderer) {
+void StandInHost::draw(engine::Renderer& renderer) {
     // The panels are made again only when they (or the view) changed: a steady frame
     // allocates nothing here.
     const engine::View& v = view();

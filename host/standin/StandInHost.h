@@ -1,6 +1,6 @@
-// DesktopHost: stands in for the phone's host activity on the desktop. It implements every
-// host method of the call table in an in-process bridge and shows what a phone would show,
-// as placeholders drawn above the running scene:
+// StandInHost: stands in for the phone's host activity on the desktop and in the browser. It
+// implements every host method of the call table in an in-process bridge and shows what a phone
+// would show, as placeholders drawn above the running scene:
 //   - rectangle ads: labelled 300 x 250 panels, one per place prepared by setupRectangle,
 //     shown and hidden by place, the bottom edge `offset` frame pixels above the screen's bottom;
 //   - interstitial and "AdSilicon": full-screen panels with a close button;
@@ -38,7 +38,7 @@ namespace host {
 
 class HostOverlay;
 
-class DesktopHost {
+class StandInHost {
 public:
     /// One host method call from the game, or one answer from the host to the game.
     struct Call {
@@ -53,10 +53,10 @@ public:
     /// Seconds the rewarded video runs before it answers adstirSuccess.
     static constexpr float kVideoSeconds = 5.0f;
 
-    DesktopHost();
-    ~DesktopHost();
-    DesktopHost(const DesktopHost&) = delete;
-    DesktopHost& operator=(const DesktopHost&) = delete;
+    StandInHost();
+    ~StandInHost();
+    StandInHost(const StandInHost&) = delete;
+    StandInHost& operator=(const StandInHost&) = delete;
 
     /// Defines every host method of the call table in `bridge`, each bound to this host.
     void defineMethods(engine::TableHostBridge& bridge);

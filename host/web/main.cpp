@@ -52,7 +52,7 @@ constexpr float kLongestStep = 0.25f;
 struct Game {
     web::WebOptions options;
     std::unique_ptr<AppDelegate> app;
-    std::unique_ptr<host::DesktopHost> host;
+    std::unique_ptr<host::StandInHost> host;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<host::ScriptPlayer> player;
     std::vector<host::ScriptCommand> script;
@@ -78,18 +78,18 @@ engine::Engine::TouchPhase enginePhase(int phase) {
     return phase == 0 ? P::Began : phase == 1 ? P::Moved : phase == 2 ? P::Ended : P::Cancelled;
 }
 
-host::DesktopHost::TouchPhase hostPhase(engine::Engine::TouchPhase phase) {
+host::StandInHost::TouchPhase hostPhase(engine::Engine::TouchPhase phase) {
     using In = engine::Engine::TouchPhase;
-    using Out = host::DesktopHost::TouchPhase;
+    using Out = host::StandInHost::TouchPhase;
     return phase == In::Began   ? Out::Began
            : phase == In::Moved ? Out::Moved
            : phase == In::Ended ? Out::Ended
                                 : Out::Cancelled;
 }
 
-/// What the browser does beyond what the desktop host shows: share, open, tell the page the
+/// What the browser does beyond what the stand-in host shows: share, open, tell the page the
 /// screen, report.
-void actOnHostCall(const host::DesktopHost::Call& call) {
+void actOnHostCall(const host::StandInHost::Call& call) {
     auto text = [&call](std::size_t i) {
         const std::string* value =
             i < call.args.size() ? std::get_if<std::string>(&call.args[i]) : nullptr;
@@ -184,8 +184,8 @@ bool startGame(Game& g, std::string& error) {
     engine::NativeAdKit::install(std::make_unique<NativeAdKitStandIn>());
 
     g.app = std::make_unique<AppDelegate>(); // installs the game's director; the host after it
-    g.host = std::make_unique<host::DesktopHost>();
-    g.host->setObserver([](const host::DesktopHost::Call& call, bool isAnswer) {
+    g.host = std::make_unique<host::StandInHost>();
+    g.host->setObserver([](const host::StandInHost::Call& call, bool isAnswer) {
         if (game->options.trace)
             web::appendTrace(host::Trace::format(
                 call.frame, (isAnswer ? "native." : "host.") + call.method, call.args));
@@ -205,7 +205,7 @@ bool startGame(Game& g, std::string& error) {
         return false;
     }
     g.engine = std::make_unique<engine::Engine>();
-    host::DesktopHost* hostPtr = g.host.get();
+    host::StandInHost* hostPtr = g.host.get();
     g.engine->setOverlay([hostPtr](engine::Renderer& renderer) { hostPtr->draw(renderer); });
     g.engine->setTouchFilter([hostPtr](engine::Engine::TouchPhase phase, int id, engine::Vec2 at) {
         return hostPtr->offerTouch(hostPhase(phase), id, at);

@@ -33,7 +33,7 @@ GameSession::GameSession() {
     engine::AudioPlayer::install(std::make_unique<engine::RecordingAudioPlayer>());
     engine::NativeAdKit::install(std::make_unique<NativeAdKitStandIn>());
     app_ = std::make_unique<AppDelegate>(); // installs the game's director
-    host_ = std::make_unique<host::DesktopHost>();
+    host_ = std::make_unique<host::StandInHost>();
     host_->install();
 }
 

@@ -1,5 +1,5 @@
 // GameSession: the whole game in a benchmark process, set up as the runner sets it up: a
-// store in a temporary folder, the shipped assets, the desktop host, a recording audio player
+// store in a temporary folder, the shipped assets, the stand-in host, a recording audio player
 // and the native-ad kit stand-in. Helpers make a generated catalogue, mark progress and find
 // the buttons a player would press.
 #pragma once
@@ -15,7 +15,7 @@ namespace engine {
 class Node;
 } // namespace engine
 namespace host {
-class DesktopHost;
+class StandInHost;
 } // namespace host
 
 namespace bench {
@@ -29,7 +29,7 @@ public:
 
     /// The game's application object; creating the session installs the game's director.
     AppDelegate& app() { return *app_; }
-    host::DesktopHost& host() { return *host_; }
+    host::StandInHost& host() { return *host_; }
     /// True when the last screen the game reported to the host is `name` ("トップ").
     bool lastScreenIs(const std::string& name) const;
 
@@ -38,7 +38,7 @@ public:
 private:
     std::filesystem::path folder_;
     std::unique_ptr<AppDelegate> app_;
-    std::unique_ptr<host::DesktopHost> host_;
+    std::unique_ptr<host::StandInHost> host_;
 };
 
 /// A catalogue of `stages` stages of `sections` questions each (ids from `firstId` on), in

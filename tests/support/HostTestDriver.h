@@ -1,8 +1,8 @@
-// HostTestDriver: the engine's test driver with the desktop host in front, as the runner has
+// HostTestDriver: the engine's test driver with the stand-in host in front, as the runner has
 // it: every touch is offered to the host first and reaches the game only when the host does
 // not take it (a modal panel is up). Frames run exactly as with engine::TestDriver.
 //
-//     host::DesktopHost host;  host.install();
+//     host::StandInHost host;  host.install();
 //     host::HostTestDriver driver(host);
 //     driver.tap({320, 568});   // a dialog button, or the game when no dialog is up
 #pragma once
@@ -14,11 +14,11 @@
 
 namespace host {
 
-class DesktopHost;
+class StandInHost;
 
 class HostTestDriver {
 public:
-    explicit HostTestDriver(DesktopHost& host) : host_(host) {}
+    explicit HostTestDriver(StandInHost& host) : host_(host) {}
 
     void step(int frames = 1) { driver_.step(frames); }
     void stepSeconds(float seconds) { driver_.stepSeconds(seconds); }
@@ -37,7 +37,7 @@ public:
     unsigned long framesRun() const { return driver_.framesRun(); }
 
 private:
-    DesktopHost& host_;
+    StandInHost& host_;
     engine::TestDriver driver_;
     std::set<int> hostTouches_; ///< touches the host took
 };

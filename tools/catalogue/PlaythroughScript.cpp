@@ -17,7 +17,7 @@ using engine::Vec2;
 constexpr float kListBottom = 100;
 constexpr float kListTop = kListBottom + SelectList::kHeight;
 constexpr float kListCentreX = SelectList::kWidth / 2;
-/// The close button of the desktop host's full-screen advertisement placeholders.
+/// The close button of the stand-in host's full-screen advertisement placeholders.
 constexpr Vec2 kHostCloseButton{536, 1076};
 
 // The game's advertisement rhythms, counted over one run.

@@ -6,7 +6,7 @@
 // textures made once, and 200 turning sparkles drifting over the screen (sparkle-field.plist).
 // The warm-up frames sweep the list once from top to bottom (every label gets drawn, so its
 // texture is made before timing starts); then the list scrolls 2 pixels a frame, back and
-// forth, while the measured frames run. The loop is the desktop host's frame loop, drawing
+// forth, while the measured frames run. The loop is the desktop's frame loop, drawing
 // every frame, unpaced, without vsync.
 //
 //   bench_peer_scene [--root DIR] [--warmup N] [--frames N] [--shot FILE.png]

@@ -82,7 +82,7 @@ engine::Rect worldBox(const engine::Node* node) {
 
 TEST_F(TrapAdTest, NoAdvertisementCoversTheCloseButtonAtPhoneAndTabletFrameSizes) {
     // The runner's host places the advertisements: rectangle calls go to it as well.
-    host::DesktopHost desk;
+    host::StandInHost desk;
     engine::TableHostBridge deskBridge;
     desk.defineMethods(deskBridge);
     deskBridge.callStatic("setupRectangle", "(I)V", {5});

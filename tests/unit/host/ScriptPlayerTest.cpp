@@ -52,7 +52,7 @@ protected:
         return frame_;
     }
 
-    host::DesktopHost host_;
+    host::StandInHost host_;
     ScriptPlayer::Environment env_;
     std::unique_ptr<ScriptPlayer> player_;
     std::vector<std::string> log_;
@@ -77,7 +77,7 @@ TEST_F(ScriptPlayerTest, TapsAndDragsTakeTheirFramesInOrder) {
     EXPECT_FALSE(player_->failed());
 }
 
-TEST_F(ScriptPlayerTest, HostAnswersGoThroughTheDesktopHost) {
+TEST_F(ScriptPlayerTest, HostAnswersGoThroughTheStandInHost) {
     std::vector<std::string> events;
     engine::Director::getInstance()->getEventDispatcher().addCustomListener(
         "confirm_positive",

@@ -1,4 +1,4 @@
-// The desktop host through the test driver, headless: each placeholder appears and goes, the
+// The stand-in host through the test driver, headless: each placeholder appears and goes, the
 // dialog's buttons raise the right events, the video countdown answers after 5 s of frames,
 // and the host's panels take touches before the game.
 #include "host/standin/StandInHost.h"
@@ -21,7 +21,7 @@ namespace {
 
 using engine::Rect;
 using engine::Vec2;
-using host::DesktopHost;
+using host::StandInHost;
 using host::HostPanel;
 using Kind = HostPanel::Kind;
 using Place = NativeManager::RectanglePlace;
@@ -30,12 +30,12 @@ Vec2 centre(const Rect& r) {
     return {r.getMidX(), r.getMidY()};
 }
 
-class DesktopHostTest : public ::testing::Test {
+class StandInHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Director::destroyInstance();
         director_ = engine::Director::getInstance();
-        host_ = std::make_unique<DesktopHost>();
+        host_ = std::make_unique<StandInHost>();
         host_->install();
         driver_ = std::make_unique<host::HostTestDriver>(*host_);
 
@@ -71,7 +71,7 @@ protected:
     }
 
     engine::Director* director_ = nullptr;
-    std::unique_ptr<DesktopHost> host_;
+    std::unique_ptr<StandInHost> host_;
     std::unique_ptr<host::HostTestDriver> driver_;
     int gameTouches_ = 0;
     std::vector<std::string> events_;
@@ -79,7 +79,7 @@ protected:
 
 using Events = std::vector<std::string>;
 
-TEST_F(DesktopHostTest, RectanglesArePreparedThenShownAndHiddenByPlace) {
+TEST_F(StandInHostTest, RectanglesArePreparedThenShownAndHiddenByPlace) {
     NativeManager::showRectangle(Place::Hint, 20);
     EXPECT_TRUE(panelsOf(Kind::Rectangle).empty()) << "nothing is prepared before setupRectangle";
 
@@ -108,7 +108,7 @@ TEST_F(DesktopHostTest, RectanglesArePreparedThenShownAndHiddenByPlace) {
     EXPECT_TRUE(panelsOf(Kind::Rectangle).empty()) << "place 2 was not prepared";
 }
 
-TEST_F(DesktopHostTest, ARectanglesBottomEdgeIsTheGivenFramePixelsAboveTheScreenBottom) {
+TEST_F(StandInHostTest, ARectanglesBottomEdgeIsTheGivenFramePixelsAboveTheScreenBottom) {
     const struct {
         engine::Size frame;
         float offset;
@@ -129,12 +129,12 @@ TEST_F(DesktopHostTest, ARectanglesBottomEdgeIsTheGivenFramePixelsAboveTheScreen
         const std::vector<HostPanel> shown = panelsOf(Kind::Rectangle);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_NEAR(shown[0].frame.getMinY(), c.bottom, 0.01f) << c.frame.width;
-        EXPECT_EQ(shown[0].frame.size, DesktopHost::kRectangleSize);
+        EXPECT_EQ(shown[0].frame.size, StandInHost::kRectangleSize);
         EXPECT_FLOAT_EQ(shown[0].frame.getMidX(), 320);
     }
 }
 
-TEST_F(DesktopHostTest, FullScreenPlaceholdersAppearTakeEveryTouchAndGoWithTheirCloseButton) {
+TEST_F(StandInHostTest, FullScreenPlaceholdersAppearTakeEveryTouchAndGoWithTheirCloseButton) {
     const struct {
         void (*show)();
         Kind kind;
@@ -164,7 +164,7 @@ TEST_F(DesktopHostTest, FullScreenPlaceholdersAppearTakeEveryTouchAndGoWithTheir
     EXPECT_EQ(gameTouches_, 1) << "with nothing up, touches reach the game";
 }
 
-TEST_F(DesktopHostTest, TheDialogsButtonsRaiseTheirEventsOnceAndCloseIt) {
+TEST_F(StandInHostTest, TheDialogsButtonsRaiseTheirEventsOnceAndCloseIt) {
     const struct {
         const char* positive;
         const char* negative;
@@ -193,7 +193,7 @@ TEST_F(DesktopHostTest, TheDialogsButtonsRaiseTheirEventsOnceAndCloseIt) {
     EXPECT_EQ(gameTouches_, 0);
 }
 
-TEST_F(DesktopHostTest, ADialogButtonActsOnlyWhenTheTouchEndsOnIt) {
+TEST_F(StandInHostTest, ADialogButtonActsOnlyWhenTheTouchEndsOnIt) {
     NativeManager::confirmMessage("?", "はい", "いいえ");
     const HostPanel dialog = *host_->findPanel(Kind::Dialog);
     const Rect yes = dialog.buttons[1].frame;
@@ -213,7 +213,7 @@ TEST_F(DesktopHostTest, ADialogButtonActsOnlyWhenTheTouchEndsOnIt) {
     EXPECT_EQ(gameTouches_, 0);
 }
 
-TEST_F(DesktopHostTest, TheVideoAnswersSuccessAfterFiveSecondsOfFrames) {
+TEST_F(StandInHostTest, TheVideoAnswersSuccessAfterFiveSecondsOfFrames) {
     NativeManager::showAdstir();
     const std::optional<HostPanel> video = host_->findPanel(Kind::Video);
     ASSERT_TRUE(video);
@@ -232,7 +232,7 @@ TEST_F(DesktopHostTest, TheVideoAnswersSuccessAfterFiveSecondsOfFrames) {
     EXPECT_EQ(events_.size(), 1u) << "answered once";
 }
 
-TEST_F(DesktopHostTest, TheVideoClosedEarlyAnswersFailed) {
+TEST_F(StandInHostTest, TheVideoClosedEarlyAnswersFailed) {
     NativeManager::showAdstir();
     driver_->step(120);
     const HostPanel video = *host_->findPanel(Kind::Video);
@@ -243,7 +243,7 @@ TEST_F(DesktopHostTest, TheVideoClosedEarlyAnswersFailed) {
     EXPECT_EQ(gameTouches_, 0);
 }
 
-TEST_F(DesktopHostTest, TheVideoClockStandsStillWhileTheFrameLoopIsStopped) {
+TEST_F(StandInHostTest, TheVideoClockStandsStillWhileTheFrameLoopIsStopped) {
     NativeManager::showAdstir();
     director_->stopAnimation();
     driver_->step(600);
@@ -253,7 +253,7 @@ TEST_F(DesktopHostTest, TheVideoClockStandsStillWhileTheFrameLoopIsStopped) {
     EXPECT_EQ(events_, Events{"adstir_callback_sccess"});
 }
 
-TEST_F(DesktopHostTest, AnsweringAsTheHostClosesItsPanelFirst) {
+TEST_F(StandInHostTest, AnsweringAsTheHostClosesItsPanelFirst) {
     NativeManager::confirmMessage("?", "はい", "いいえ");
     NativeManager::showAdstir();
     EXPECT_TRUE(host_->answer("confirmNegative"));
@@ -268,9 +268,9 @@ TEST_F(DesktopHostTest, AnsweringAsTheHostClosesItsPanelFirst) {
     EXPECT_EQ(events_.back(), "confirm_positive");
 }
 
-TEST_F(DesktopHostTest, EveryCallIsRecordedWithItsFrameAndSeenByTheObserver) {
+TEST_F(StandInHostTest, EveryCallIsRecordedWithItsFrameAndSeenByTheObserver) {
     std::vector<std::string> observed;
-    host_->setObserver([&observed](const DesktopHost::Call& call, bool isAnswer) {
+    host_->setObserver([&observed](const StandInHost::Call& call, bool isAnswer) {
         observed.push_back((isAnswer ? "answer " : "call ") + call.method);
     });
     driver_->step(3);
@@ -299,7 +299,7 @@ TEST_F(DesktopHostTest, EveryCallIsRecordedWithItsFrameAndSeenByTheObserver) {
                             "call sendEvent", "call confirmMessage", "answer confirmPositive"}));
 }
 
-TEST_F(DesktopHostTest, PlaceholdersAreDrawnAboveTheRunningScene) {
+TEST_F(StandInHostTest, PlaceholdersAreDrawnAboveTheRunningScene) {
     engine::Files::getInstance().setAssetRoot(VELVANE_SOURCE_DIR "/assets");
     auto renderer = engine::Renderer::createHeadless({640, 1136});
     director_->setRenderer(renderer.get());
