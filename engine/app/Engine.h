@@ -4,7 +4,7 @@
 //     Engine engine;
 //     engine.start(app, window, frameSize);       // set up: renderer, view, the game's launch
 //     engine.frame(dt);                           // once per display frame
-//     engine.touch(Engine::TouchPhase::Began, id, pixel);   // input, in frame pixels
+//     engine.touch(engine::TouchPhase::Began, id, pixel);   // input, in frame pixels
 //     engine.enterBackground(); engine.enterForeground();   // the app left / came back
 //     engine.resize(pixels); engine.resetDevice();          // the surface changed / was lost
 //     engine.stop();                              // shut down (also done by the destructor)
@@ -16,6 +16,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/Touch.h"
 
 #include <functional>
 #include <map>
@@ -30,7 +31,6 @@ class Renderer;
 
 class Engine {
 public:
-    enum class TouchPhase { Began, Moved, Ended, Cancelled };
     /// Sees every touch first (design coordinates); returning true on Began keeps that touch
     /// (its moves and end) away from the scene. Used by the host's own UI.
     using TouchFilter = std::function<bool(TouchPhase phase, int id, Vec2 location)>;

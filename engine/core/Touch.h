@@ -5,6 +5,10 @@
 
 namespace engine {
 
+/// Where a touch is in its life: what a window, a page, a script or a test delivers, and what
+/// a host's touch filter is offered.
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
 class Touch {
 public:
     Touch(int id, Vec2 location)

@@ -59,7 +59,6 @@ public:
         bool keepFrame = false;
     };
 
-    using TouchPhase = Engine::TouchPhase;
     using TouchFilter = Engine::TouchFilter;
     using FrameHook = std::function<void(FrameLoop& loop)>;
     using OverlayHook = Engine::OverlayHook;

@@ -100,28 +100,6 @@ bool findAssets(std::string& assets, std::string& error) {
     return false;
 }
 
-host::StandInHost::TouchPhase hostPhase(engine::FrameLoop::TouchPhase phase) {
-    using In = engine::FrameLoop::TouchPhase;
-    using Out = host::StandInHost::TouchPhase;
-    switch (phase) {
-    case In::Began:
-        return Out::Began;
-    case In::Moved:
-        return Out::Moved;
-    case In::Ended:
-        return Out::Ended;
-    case In::Cancelled:
-        return Out::Cancelled;
-    }
-    return Out::Cancelled;
-}
-
-engine::FrameLoop::TouchPhase loopPhase(host::ScriptPlayer::TouchPhase phase) {
-    using In = host::ScriptPlayer::TouchPhase;
-    using Out = engine::FrameLoop::TouchPhase;
-    return phase == In::Began ? Out::Began : phase == In::Moved ? Out::Moved : Out::Ended;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -218,14 +196,13 @@ int main(int argc, char** argv) {
     loopOptions.keepFrame = !options.shots.empty();
     engine::FrameLoop loop(loopOptions);
     loop.setOverlay([&standInHost](engine::Renderer& renderer) { standInHost.draw(renderer); });
-    loop.setTouchFilter(
-        [&standInHost](engine::FrameLoop::TouchPhase phase, int id, engine::Vec2 at) {
-            return standInHost.offerTouch(hostPhase(phase), id, at);
-        });
+    loop.setTouchFilter([&standInHost](engine::TouchPhase phase, int id, engine::Vec2 at) {
+        return standInHost.offerTouch(phase, id, at);
+    });
 
     host::ScriptPlayer::Environment environment;
-    environment.touch = [&loop](host::ScriptPlayer::TouchPhase phase, int id, engine::Vec2 at) {
-        loop.touch(loopPhase(phase), id, at);
+    environment.touch = [&loop](engine::TouchPhase phase, int id, engine::Vec2 at) {
+        loop.touch(phase, id, at);
     };
     environment.frameInterval = 1.0f / 60;
     if (!options.shots.empty()) {

@@ -12,6 +12,7 @@
 namespace host {
 
 using Kind = ScriptCommand::Kind;
+using engine::TouchPhase;
 
 namespace {
 /// Scripted touches get ids of their own, apart from the mouse (0) and fingers (1, 2, ...).

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/Touch.h"
 #include "host/script/Script.h"
 
 #include <functional>
@@ -18,11 +19,9 @@ class StandInHost;
 
 class ScriptPlayer {
 public:
-    enum class TouchPhase { Began, Moved, Ended };
-
     struct Environment {
         /// Delivers a touch in design coordinates (the host first, then the game).
-        std::function<void(TouchPhase phase, int id, engine::Vec2 location)> touch;
+        std::function<void(engine::TouchPhase phase, int id, engine::Vec2 location)> touch;
         /// Seconds per frame.
         float frameInterval = 1.0f / 60;
         /// Writes a screenshot of the last frame named `name`; false with `error` set.

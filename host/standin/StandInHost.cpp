@@ -15,6 +15,7 @@ namespace {
 
 using engine::HostArg;
 using engine::Rect;
+using engine::TouchPhase;
 using engine::Vec2;
 using Kind = HostPanel::Kind;
 

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/Touch.h"
 #include "engine/platform/HostBridge.h"
 #include "host/standin/HostPanel.h"
 
@@ -91,9 +92,8 @@ public:
     /// began on.
     bool touchEnded(int id, engine::Vec2 location);
     bool touchCancelled(int id);
-    enum class TouchPhase { Began, Moved, Ended, Cancelled };
     /// All four in one: what a frame loop's or test driver's touch filter calls.
-    bool offerTouch(TouchPhase phase, int id, engine::Vec2 location);
+    bool offerTouch(engine::TouchPhase phase, int id, engine::Vec2 location);
 
     /// Answers as the host would: closes the open dialog (confirm...) or video (adstir...),
     /// then calls that one of the four callbacks. False for another name.

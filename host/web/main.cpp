@@ -73,18 +73,9 @@ void trace(const std::string& call, const std::vector<host::TraceValue>& args) {
         web::appendTrace(host::Trace::format(traceFrame(), call, args));
 }
 
-engine::Engine::TouchPhase enginePhase(int phase) {
-    using P = engine::Engine::TouchPhase;
+engine::TouchPhase enginePhase(int phase) {
+    using P = engine::TouchPhase;
     return phase == 0 ? P::Began : phase == 1 ? P::Moved : phase == 2 ? P::Ended : P::Cancelled;
-}
-
-host::StandInHost::TouchPhase hostPhase(engine::Engine::TouchPhase phase) {
-    using In = engine::Engine::TouchPhase;
-    using Out = host::StandInHost::TouchPhase;
-    return phase == In::Began   ? Out::Began
-           : phase == In::Moved ? Out::Moved
-           : phase == In::Ended ? Out::Ended
-                                : Out::Cancelled;
 }
 
 /// What the browser does beyond what the stand-in host shows: share, open, tell the page the
@@ -207,8 +198,8 @@ bool startGame(Game& g, std::string& error) {
     g.engine = std::make_unique<engine::Engine>();
     host::StandInHost* hostPtr = g.host.get();
     g.engine->setOverlay([hostPtr](engine::Renderer& renderer) { hostPtr->draw(renderer); });
-    g.engine->setTouchFilter([hostPtr](engine::Engine::TouchPhase phase, int id, engine::Vec2 at) {
-        return hostPtr->offerTouch(hostPhase(phase), id, at);
+    g.engine->setTouchFilter([hostPtr](engine::TouchPhase phase, int id, engine::Vec2 at) {
+        return hostPtr->offerTouch(phase, id, at);
     });
     if (!g.engine->start(*g.app, g.window, g.options.frame)) {
         error = "the game could not start";
@@ -217,11 +208,8 @@ bool startGame(Game& g, std::string& error) {
 
     if (!g.script.empty()) {
         host::ScriptPlayer::Environment environment;
-        environment.touch = [](host::ScriptPlayer::TouchPhase phase, int id, engine::Vec2 at) {
-            using In = host::ScriptPlayer::TouchPhase;
-            using P = engine::Engine::TouchPhase;
-            const P p = phase == In::Began ? P::Began : phase == In::Moved ? P::Moved : P::Ended;
-            game->engine->touchInDesign(p, id, at);
+        environment.touch = [](engine::TouchPhase phase, int id, engine::Vec2 at) {
+            game->engine->touchInDesign(phase, id, at);
         };
         environment.frameInterval = kScriptStep;
         environment.saveShot = [](const std::string& name, std::string&) {

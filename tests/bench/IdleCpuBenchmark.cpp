@@ -121,7 +121,7 @@ Steps::Step press(const std::string& image) {
     auto downAt = std::make_shared<engine::Vec2>();
     auto down = std::make_shared<bool>(false);
     return [image, downAt, down](engine::FrameLoop& loop) {
-        using Phase = engine::FrameLoop::TouchPhase;
+        using Phase = engine::TouchPhase;
         if (*down) {
             loop.touch(Phase::Ended, 0, *downAt);
             return true;

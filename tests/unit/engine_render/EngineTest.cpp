@@ -17,7 +17,7 @@ namespace render_test {
 namespace {
 
 using engine::Engine;
-using Phase = Engine::TouchPhase;
+using Phase = engine::TouchPhase;
 
 /// A scene with one sprite and a touch listener; records its life cycle and the touches it
 /// hears as "began 100 100" (design coordinates).

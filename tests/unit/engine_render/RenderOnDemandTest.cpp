@@ -276,7 +276,7 @@ TEST(RenderOnDemandLoop, TouchesAndTheOverlayDrawTheNextFrameHooksRunEveryFrame)
         loop.setOverlay([&overlayDraws](engine::Renderer&) { ++overlayDraws; });
         loop.setBeforeFrame([&hooks](engine::FrameLoop& l) {
             ++hooks;
-            if (l.getFrameCount() == 10) l.touch(engine::FrameLoop::TouchPhase::Began, 0, {5, 5});
+            if (l.getFrameCount() == 10) l.touch(engine::TouchPhase::Began, 0, {5, 5});
             if (l.getFrameCount() == 20) engine::Redraw::request(); // the host's panels changed
         });
         EXPECT_EQ(loop.run(app), 0);

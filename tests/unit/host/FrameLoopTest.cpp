@@ -24,7 +24,7 @@ namespace {
 
 using engine::FrameLoop;
 using engine::Vec2;
-using Phase = FrameLoop::TouchPhase;
+using Phase = engine::TouchPhase;
 
 /// Records its life cycle and every touch its scene hears, as "began 320 568".
 class TestApp : public engine::Application {

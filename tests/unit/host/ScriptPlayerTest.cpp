@@ -22,7 +22,7 @@ protected:
         engine::Director::destroyInstance();
         host_.install();
         engine::Director::getInstance()->runWithScene(engine::Scene::create());
-        env_.touch = [this](ScriptPlayer::TouchPhase phase, int, engine::Vec2 at) {
+        env_.touch = [this](engine::TouchPhase phase, int, engine::Vec2 at) {
             const char* names[] = {"began", "moved", "ended"};
             char text[64];
             std::snprintf(text, sizeof text, "%d %s %g,%g", frame_, names[static_cast<int>(phase)],
