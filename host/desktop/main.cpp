@@ -5,7 +5,7 @@
 // Skeleton: set up (options, store, services, host, trace), loop (the frame loop runs input,
 // the script, update and drawing), shut down (report the script's outcome, wait for requests).
 #include "AppInfo/AppInfo.h"
-#include "Platform/AppDelegate.h"
+#include "engine/app/Application.h"
 #include "engine/core/Director.h"
 #include "engine/platform/AssetLocation.h"
 #include "engine/platform/AudioPlayer.h"
@@ -14,8 +14,6 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/NativeAdKit.h"
-#include "engine/platform/Random.h"
 #include "engine/render/Renderer.h"
 #include "host/desktop/AllocatorTuning.h"
 #include "host/desktop/FrameLoop.h"
@@ -26,6 +24,7 @@
 #include "host/script/TracingAudioPlayer.h"
 #include "host/standin/NativeAdKitStandIn.h"
 #include "host/standin/StandInHost.h"
+#include "host/start/GameStart.h"
 
 #include <chrono>
 #include <cstdio>
@@ -136,9 +135,6 @@ int main(int argc, char** argv) {
     const int logSink = engine::Log::addSink(
         [&trace](const std::string& line) { trace.write(traceFrame(), "log", {line}); });
 
-    engine::Files& files = engine::Files::getInstance();
-    files.setAssetRoot(options.assets);
-    files.setWritablePath(options.dataDir);
     // Every committed store write is traced, after its commit: what the trace shows as written
     // to the file must be in the file, however the process ends.
     engine::KeyValueStore::setWriteObserver([&trace](const engine::KeyValueStore::Write& write) {
@@ -151,9 +147,6 @@ int main(int argc, char** argv) {
         const bool removed = std::holds_alternative<std::monostate>(write.value);
         trace.write(traceFrame(), removed ? "store.remove" : "store.set", args);
     });
-    engine::KeyValueStore::open((fs::path(options.dataDir) / "store.sqlite").string());
-    if (options.seed) engine::Random::seed(*options.seed);
-
     engine::HttpOptions http = engine::HttpClient::getInstance().getOptions();
     http.caFile = options.caFile;
     if (options.httpReadTimeout) http.readTimeout = std::chrono::seconds(*options.httpReadTimeout);
@@ -162,23 +155,26 @@ int main(int argc, char** argv) {
     engine::HttpClient::getInstance().setOptions(http);
     if (options.appInfoBase) Singleton<AppInfo>::getInstance()->setServerBase(*options.appInfoBase);
 
-    // Headless runs are silent; a window plays sound. Either way every call is traced.
-    std::unique_ptr<engine::AudioPlayer> speaker =
-        options.headless ? std::make_unique<engine::RecordingAudioPlayer>()
-                         : engine::createSdlAudioPlayer();
-    engine::AudioPlayer::install(std::make_unique<host::TracingAudioPlayer>(
-        std::move(speaker),
-        [&trace](const std::string& call, const std::vector<host::TraceValue>& args) {
-            trace.write(traceFrame(), "audio." + call, args);
-        }));
-    engine::NativeAdKit::install(std::make_unique<NativeAdKitStandIn>());
-
-    AppDelegate app; // installs the game's director, so the host comes after it
     host::StandInHost standInHost;
     standInHost.setObserver([&trace](const host::StandInHost::Call& call, bool isAnswer) {
         trace.write(call.frame, (isAnswer ? "native." : "host.") + call.method, call.args);
     });
-    standInHost.install();
+    host::GameStart start;
+    start.assetRoot = options.assets;
+    start.dataFolder = options.dataDir;
+    start.seed = options.seed;
+    // Headless runs are silent; a window plays sound. Either way every call is traced.
+    std::unique_ptr<engine::AudioPlayer> speaker =
+        options.headless ? std::make_unique<engine::RecordingAudioPlayer>()
+                         : engine::createSdlAudioPlayer();
+    start.audio = std::make_unique<host::TracingAudioPlayer>(
+        std::move(speaker),
+        [&trace](const std::string& call, const std::vector<host::TraceValue>& args) {
+            trace.write(traceFrame(), "audio." + call, args);
+        });
+    start.adKit = std::make_unique<NativeAdKitStandIn>();
+    start.installHost = [&standInHost] { standInHost.install(); };
+    const std::unique_ptr<engine::Application> app = host::startGame(std::move(start));
 
     engine::FrameLoop::Options loopOptions;
     loopOptions.headless = options.headless;
@@ -248,7 +244,7 @@ int main(int argc, char** argv) {
     }
 
     // ---- Loop --------------------------------------------------------------------------------
-    int status = loop.run(app);
+    int status = loop.run(*app);
 
     // ---- Shut down ---------------------------------------------------------------------------
     if (player.failed()) {

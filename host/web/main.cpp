@@ -7,7 +7,7 @@
 // frame; the script steps before it), no shut down: a page simply goes away, and a write is
 // reported only after it reached the browser's persistent storage.
 #include "AppInfo/AppInfo.h"
-#include "Platform/AppDelegate.h"
+#include "engine/app/Application.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -16,8 +16,6 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/NativeAdKit.h"
-#include "engine/platform/Random.h"
 #include "engine/render/Button.h"
 #include "engine/render/Sprite.h"
 #include "host/script/SceneQuery.h"
@@ -27,6 +25,7 @@
 #include "host/script/TracingAudioPlayer.h"
 #include "host/standin/NativeAdKitStandIn.h"
 #include "host/standin/StandInHost.h"
+#include "host/start/GameStart.h"
 #include "host/web/WebOptions.h"
 #include "host/web/WebPage.h"
 
@@ -51,7 +50,7 @@ constexpr float kLongestStep = 0.25f;
 /// Everything the frames use; lives for the whole page.
 struct Game {
     web::WebOptions options;
-    std::unique_ptr<AppDelegate> app;
+    std::unique_ptr<engine::Application> app;
     std::unique_ptr<host::StandInHost> host;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<host::ScriptPlayer> player;
@@ -140,12 +139,9 @@ void runFrame() {
     g.engine->frame(dt);
 }
 
-bool startGame(Game& g, std::string& error) {
-    engine::Files& files = engine::Files::getInstance();
-    files.setAssetRoot("/assets");
-    files.setWritablePath("/data");
+bool startPage(Game& g, std::string& error) {
     if (!g.options.script.empty()) {
-        auto text = files.getContents(g.options.script, kMaxScriptBytes);
+        auto text = engine::Files::getInstance().getContents(g.options.script, kMaxScriptBytes);
         if (!text) {
             error = "cannot read the script (missing, unreadable or over 4 MiB)";
             return false;
@@ -157,8 +153,6 @@ bool startGame(Game& g, std::string& error) {
         engine::Log::line("storage: the browser refused persistent storage; progress is kept in "
                           "memory for this visit only");
     observeStoreWrites();
-    engine::KeyValueStore::open("/data/store.sqlite");
-    if (g.options.seed) engine::Random::seed(*g.options.seed);
     if (g.options.httpTransferTimeout) {
         engine::HttpOptions http = engine::HttpClient::getInstance().getOptions();
         http.transferTimeout = std::chrono::seconds(*g.options.httpTransferTimeout);
@@ -167,14 +161,6 @@ bool startGame(Game& g, std::string& error) {
     if (!g.options.appInfoBase.empty())
         Singleton<AppInfo>::getInstance()->setServerBase(g.options.appInfoBase);
 
-    engine::AudioPlayer::install(std::make_unique<host::TracingAudioPlayer>(
-        engine::createSdlAudioPlayer(),
-        [](const std::string& call, const std::vector<host::TraceValue>& args) {
-            trace("audio." + call, args);
-        }));
-    engine::NativeAdKit::install(std::make_unique<NativeAdKitStandIn>());
-
-    g.app = std::make_unique<AppDelegate>(); // installs the game's director; the host after it
     g.host = std::make_unique<host::StandInHost>();
     g.host->setObserver([](const host::StandInHost::Call& call, bool isAnswer) {
         if (game->options.trace)
@@ -182,7 +168,18 @@ bool startGame(Game& g, std::string& error) {
                 call.frame, (isAnswer ? "native." : "host.") + call.method, call.args));
         if (!isAnswer) actOnHostCall(call);
     });
-    g.host->install();
+    host::GameStart start;
+    start.assetRoot = "/assets";
+    start.dataFolder = "/data";
+    if (g.options.seed) start.seed = *g.options.seed;
+    start.audio = std::make_unique<host::TracingAudioPlayer>(
+        engine::createSdlAudioPlayer(),
+        [](const std::string& call, const std::vector<host::TraceValue>& args) {
+            trace("audio." + call, args);
+        });
+    start.adKit = std::make_unique<NativeAdKitStandIn>();
+    start.installHost = [&g] { g.host->install(); };
+    g.app = host::startGame(std::move(start));
 
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -323,7 +320,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!web::parseWebOptions(std::vector<std::string>(argv + 1, argv + argc), state.options,
                               error) ||
-        !startGame(state, error)) {
+        !startPage(state, error)) {
         engine::Log::print("velvane: %s", error.c_str());
         web::setScriptOutcome(error.empty() ? "the game could not start" : error);
         return 1;

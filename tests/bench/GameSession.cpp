@@ -2,18 +2,16 @@
 
 #include "Data/SafeJson.h"
 #include "Data/StageManager.h"
-#include "Platform/AppDelegate.h"
+#include "engine/app/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/AudioPlayer.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/platform/NativeAdKit.h"
-#include "engine/platform/Random.h"
 #include "engine/render/Button.h"
 #include "host/script/SceneQuery.h"
 #include "host/standin/NativeAdKitStandIn.h"
 #include "host/standin/StandInHost.h"
+#include "host/start/GameStart.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,17 +22,16 @@ namespace bench {
 GameSession::GameSession() {
     char pattern[] = "/tmp/velvane-bench-XXXXXX";
     if (mkdtemp(pattern)) folder_ = pattern;
-    engine::Files& files = engine::Files::getInstance();
-    files.clearSearchPaths();
-    files.setAssetRoot(std::string(VELVANE_SOURCE_DIR) + "/assets");
-    files.setWritablePath(folder_.string());
-    engine::KeyValueStore::open((folder_ / "store.sqlite").string());
-    engine::Random::seed(1);
-    engine::AudioPlayer::install(std::make_unique<engine::RecordingAudioPlayer>());
-    engine::NativeAdKit::install(std::make_unique<NativeAdKitStandIn>());
-    app_ = std::make_unique<AppDelegate>(); // installs the game's director
-    host_ = std::make_unique<host::StandInHost>();
-    host_->install();
+    host::GameStart start;
+    start.assetRoot = std::string(VELVANE_SOURCE_DIR) + "/assets";
+    start.dataFolder = folder_.string();
+    start.seed = 1;
+    start.adKit = std::make_unique<NativeAdKitStandIn>();
+    start.installHost = [this] {
+        host_ = std::make_unique<host::StandInHost>();
+        host_->install();
+    };
+    app_ = host::startGame(std::move(start));
 }
 
 GameSession::~GameSession() {

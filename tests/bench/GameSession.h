@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-class AppDelegate;
 namespace engine {
+class Application;
 class Node;
 } // namespace engine
 namespace host {
@@ -28,7 +28,7 @@ public:
     GameSession& operator=(const GameSession&) = delete;
 
     /// The game's application object; creating the session installs the game's director.
-    AppDelegate& app() { return *app_; }
+    engine::Application& app() { return *app_; }
     host::StandInHost& host() { return *host_; }
     /// True when the last screen the game reported to the host is `name` ("トップ").
     bool lastScreenIs(const std::string& name) const;
@@ -37,7 +37,7 @@ public:
 
 private:
     std::filesystem::path folder_;
-    std::unique_ptr<AppDelegate> app_;
+    std::unique_ptr<engine::Application> app_;
     std::unique_ptr<host::StandInHost> host_;
 };
 

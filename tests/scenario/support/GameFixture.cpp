@@ -3,18 +3,12 @@
 #include "engine/app/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/Files.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/platform/Random.h"
 #include "engine/render/Button.h"
 #include "engine/render/Renderer.h"
 
-#if __has_include("Platform/AppDelegate.h")
-#include "Platform/AppDelegate.h"
-#include "engine/platform/NativeAdKit.h"
 #include "host/standin/NativeAdKitStandIn.h"
-#define VELVANE_HAS_APP 1
-#endif
+#include "host/start/GameStart.h"
 
 #include <cstdlib>
 
@@ -44,26 +38,21 @@ void GameFixture::SetUp() {
     tempDir = pattern;
 
     engine::Director::destroyInstance();
-    auto& files = engine::Files::getInstance();
-    files.clearSearchPaths();
-    files.setAssetRoot(std::string(VELVANE_SOURCE_DIR) + "/assets");
-    files.setWritablePath(tempDir.string());
-    engine::KeyValueStore::open((tempDir / "store.sqlite").string());
-
-    auto recordingHost = std::make_unique<RecordingHost>();
-    host = recordingHost.get();
-    engine::HostBridge::install(std::move(recordingHost));
+    ::host::GameStart start;
+    start.assetRoot = std::string(VELVANE_SOURCE_DIR) + "/assets";
+    start.dataFolder = tempDir.string();
+    start.seed = 1;
     auto recordingAudio = std::make_unique<engine::RecordingAudioPlayer>();
     audio = recordingAudio.get();
-    engine::AudioPlayer::install(std::move(recordingAudio));
-    engine::Random::seed(1);
-
-#ifdef VELVANE_HAS_APP
-    // The desktop's native-ad kit, as in the runner: a house ad from the assets.
-    engine::NativeAdKit::install(std::make_unique<NativeAdKitStandIn>());
-    // The application object installs the game's own director when it is created.
-    app = std::make_unique<AppDelegate>();
-#endif
+    start.audio = std::move(recordingAudio);
+    // The runner's native-ad kit: a house ad from the assets.
+    start.adKit = std::make_unique<NativeAdKitStandIn>();
+    start.installHost = [this] {
+        auto recordingHost = std::make_unique<RecordingHost>();
+        host = recordingHost.get();
+        engine::HostBridge::install(std::move(recordingHost));
+    };
+    app = ::host::startGame(std::move(start));
     auto* director = engine::Director::getInstance();
     director->getView().setFrameSize(kDesign);
     director->getView().setDesignResolutionSize(kDesign);
@@ -81,7 +70,6 @@ void GameFixture::TearDown() {
 }
 
 void GameFixture::launch() {
-    ASSERT_TRUE(app) << "the game's application class is not built";
     ASSERT_TRUE(app->applicationDidFinishLaunching());
     // The launch sets the design resolution; the frame stays the test's.
     engine::Director::getInstance()->setRenderer(renderer.get());

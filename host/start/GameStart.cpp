@@ -1,0 +1,31 @@
+#include "host/start/GameStart.h"
+
+#include "Platform/AppDelegate.h"
+#include "engine/platform/AudioPlayer.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/NativeAdKit.h"
+#include "engine/platform/Random.h"
+
+#include <filesystem>
+#include <utility>
+
+namespace host {
+
+std::unique_ptr<engine::Application> startGame(GameStart start) {
+    engine::Files& files = engine::Files::getInstance();
+    files.clearSearchPaths();
+    files.setAssetRoot(start.assetRoot);
+    files.setWritablePath(start.dataFolder);
+    // A store that cannot be opened leaves the game on an empty one in memory: it still runs.
+    engine::KeyValueStore::open(
+        (std::filesystem::path(start.dataFolder) / "store.sqlite").string());
+    if (start.seed) engine::Random::seed(*start.seed);
+    engine::AudioPlayer::install(std::move(start.audio));
+    engine::NativeAdKit::install(std::move(start.adKit));
+    auto app = std::make_unique<AppDelegate>();
+    if (start.installHost) start.installHost();
+    return app;
+}
+
+} // namespace host
