@@ -4,7 +4,9 @@
 #include "engine/platform/KeyValueStoreSchema.h"
 #include "engine/platform/Log.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,6 +103,30 @@ bool logIsEmpty(const std::string& path) {
     std::error_code ec;
     const auto size = fs::file_size(path + "-wal", ec);
     return ec || size == 0;
+}
+
+/// Gives the write-ahead log and the index SQLite keeps beside the writable store `path` the
+/// store's own permissions when they have lost them: a run on a read-only store leaves them
+/// behind as read-only as the store was then, and SQLite opens such files read-only, so that
+/// every later write would fail. Nothing is removed or rewritten (another process may have
+/// them open, and SQLite alone decides what their contents are worth); only files of ours are
+/// changed. Returns the names changed, for the log.
+std::string restoreSideFileModes(const std::string& path) {
+    struct stat store {};
+    if (stat(path.c_str(), &store) != 0 || access(path.c_str(), W_OK) != 0) return {};
+    std::string changed;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string side = path + suffix;
+        if (access(side.c_str(), F_OK) != 0 || access(side.c_str(), W_OK) == 0) continue;
+        const int fd = ::open(side.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat file {};
+        if (fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_uid == geteuid() &&
+            fchmod(fd, (file.st_mode | store.st_mode) & 0777) == 0)
+            changed += (changed.empty() ? "" : ", ") + side;
+        ::close(fd);
+    }
+    return changed;
 }
 
 KeyValueStore::WriteObserver& writeObserver() {
@@ -302,6 +328,11 @@ struct KeyValueStore::Impl {
         if (isReadOnly(file)) return openCopy(file, "");
         std::string problem = headerProblem(file);
         if (problem.empty()) {
+            const std::string restored = restoreSideFileModes(file);
+            if (!restored.empty())
+                Log::print("KeyValueStore: %s had lost the store's permissions (a run on a "
+                           "read-only store leaves them so); given them back",
+                           restored.c_str());
             problem = openWaiting(file, code);
             if (outcomeOf(code) == Outcome::Open) return true;
             if (outcomeOf(code) == Outcome::Transient && exists(file))

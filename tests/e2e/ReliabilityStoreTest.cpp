@@ -216,6 +216,63 @@ INSTANTIATE_TEST_SUITE_P(Modes, ReadOnlyStore,
                                            ReadOnlyCase{"folder", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// The first question, answered (it is open and not yet cleared in the store it starts on).
+std::vector<std::string> answerTheFirstQuestion() {
+    std::vector<std::string> script = openFirstQuestion(1);
+    for (const std::string& line : answerCorrectly(assetQuestions().at(0)))
+        script.push_back(line);
+    return script;
+}
+
+/// The traced writes of `key`, each as its value and whether it was durable.
+std::vector<std::vector<std::string>> writesOf(const RunnerProcess& game, const std::string& key) {
+    std::vector<std::vector<std::string>> writes;
+    for (const TraceEntry& entry : game.trace())
+        if (entry.call == "store.set" && !entry.args.empty() && entry.args[0] == key)
+            writes.push_back(entry.args);
+    return writes;
+}
+
+// A read-only run leaves the log and index files SQLite made beside the store, read-only like
+// the store was; the next run that may write the store must write it.
+TEST(ReadOnlyRun, LeavesNothingThatStopsTheNextRunWriting) {
+    const fs::path folder = runFolder("read-only-then-writable");
+    RunnerProcess readOnly(folder / "read-only");
+    const fs::path file = readOnly.dataDir / "store.sqlite";
+    ASSERT_TRUE(writeStore(file, {{"FirstBoot", 0}, {"StageStatus1-1", 1}}));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    readOnly.obeyFilePermissions = true;
+    const std::vector<std::string> args = {"--frame", "90x160", "--app-info-base", offlineBase()};
+    const int status = readOnly.run(answerTheFirstQuestion(), args);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+    ASSERT_EQ(status, 0) << readOnly.output();
+    EXPECT_EQ(writesOf(readOnly, "StageStatus1-1"),
+              (std::vector<std::vector<std::string>>{{"StageStatus1-1", "2", "false"}}));
+
+    RunnerProcess writable(folder / "writable");
+    writable.dataDir = readOnly.dataDir;
+    writable.obeyFilePermissions = true;
+    ASSERT_EQ(writable.run(answerTheFirstQuestion(), args), 0) << writable.output();
+    EXPECT_EQ(writesOf(writable, "StageStatus1-1"),
+              (std::vector<std::vector<std::string>>{{"StageStatus1-1", "2", "true"}}))
+        << storeLines(writable);
+    EXPECT_EQ(writesOf(writable, "StageStatus1-2"),
+              (std::vector<std::vector<std::string>>{{"StageStatus1-2", "1", "true"}}))
+        << storeLines(writable);
+
+    // The clear is in the file for the start after.
+    RunnerProcess next(folder / "next");
+    next.dataDir = readOnly.dataDir;
+    next.obeyFilePermissions = true;
+    ASSERT_EQ(next.run(kToTitle, {"--app-info-base", offlineBase()}), 0) << next.output();
+    EXPECT_FALSE(next.loggedContaining("KeyValueStore:")) << storeLines(next);
+    EXPECT_EQ(integrityCheck(file), "ok");
+    const auto store = next.store();
+    EXPECT_EQ(store.count("StageStatus1-1") ? store.at("StageStatus1-1") : "", "2");
+    EXPECT_EQ(store.count("StageStatus1-2") ? store.at("StageStatus1-2") : "", "1");
+}
+
 TEST(LockedStore, IsKeptAndTheGameStartsThoughAnotherProcessHoldsItLongerThanTheWait) {
     RunnerProcess game(runFolder("locked-store"));
     const fs::path file = game.dataDir / "store.sqlite";
