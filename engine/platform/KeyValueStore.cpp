@@ -234,6 +234,10 @@ struct KeyValueStore::Impl {
             code = SQLITE_NOTADB;
             return "not a store: " + foreign;
         }
+        if (shape == store::Shape::Unwritable && !inMemory) { // read for the run, as read-only
+            code = SQLITE_READONLY;
+            return foreign;
+        }
 
         // The journal mode answers with the mode in force; an in-memory store says "memory".
         std::string mode;
@@ -245,7 +249,7 @@ struct KeyValueStore::Impl {
         }
         code = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         if (code != SQLITE_OK) return sqlite3_errmsg(db);
-        if (shape != store::Shape::Current) {
+        if (shape == store::Shape::Empty || shape == store::Shape::Older) {
             code = store::bringUpToDate(db, foreign);
             if (code != SQLITE_OK) return foreign.empty() ? sqlite3_errmsg(db) : foreign;
         }

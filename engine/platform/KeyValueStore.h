@@ -6,7 +6,10 @@
 // wait, disk full, read-only to us or in a folder we may not write) is never moved: one log
 // line, its values are copied into memory and used, changes last for this run only, and the
 // next run tries again. A write that the file refuses during play (disk full, locked) is kept
-// in memory, read back from there, and committed with the next write the file takes.
+// in memory, read back from there, and committed with the next write the file takes. The file
+// carries its schema's version (KeyValueStoreSchema.h): an older file is brought up to date, a
+// later version's is read and written as far as this version knows it, and one a later version
+// marked as not to be written by this one is used read-only for the run.
 #pragma once
 
 #include <functional>

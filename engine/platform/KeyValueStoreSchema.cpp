@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstdlib>
+
 #include <vector>
 
 namespace engine::store {
@@ -37,8 +39,10 @@ int eachRow(sqlite3* db, const char* sql, const std::string& parameter, Row row)
 
 /// Sets `why` when table `name` is not the key-value table we make (STRICT, with or without
 /// rowid as `withoutRowid`, columns key TEXT PRIMARY KEY NOT NULL and value ANY NOT NULL).
-/// Returns SQLite's result code.
-int checkTable(sqlite3* db, const std::string& name, bool withoutRowid, std::string& why) {
+/// With `moreColumns`, a later version's, the table may have other columns besides, none of
+/// them part of the key. Returns SQLite's result code.
+int checkTable(sqlite3* db, const std::string& name, bool withoutRowid, bool moreColumns,
+               std::string& why) {
     std::vector<std::vector<std::string>> list;
     int code = eachRow(db,
                        "SELECT wr, strict FROM pragma_table_list WHERE schema = 'main' AND "
@@ -56,11 +60,23 @@ int checkTable(sqlite3* db, const std::string& name, bool withoutRowid, std::str
     if (code != SQLITE_OK) return code;
     const std::vector<std::vector<std::string>> expected = {{"key", "TEXT", "1", "1"},
                                                             {"value", "ANY", "1", "0"}};
-    bool same = columns.size() == expected.size();
-    for (std::size_t i = 0; same && i < columns.size(); ++i)
-        for (std::size_t j = 0; same && j < expected[i].size(); ++j)
-            same = strcasecmp(columns[i][j].c_str(), expected[i][j].c_str()) == 0;
-    if (!same) {
+    auto same = [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
+        for (std::size_t j = 0; j < b.size(); ++j)
+            if (strcasecmp(a[j].c_str(), b[j].c_str()) != 0) return false;
+        return true;
+    };
+    std::size_t matched = 0;
+    bool ours = moreColumns || columns.size() == expected.size();
+    for (const auto& column : columns) {
+        bool found = false;
+        for (const auto& want : expected)
+            if (strcasecmp(column[0].c_str(), want[0].c_str()) == 0) {
+                found = true;
+                matched += same(column, want);
+            }
+        if (!found && column[3] != "0") ours = false; // a key of more than one column
+    }
+    if (!ours || matched != expected.size()) {
         why = "table " + name + " has the columns";
         for (const auto& column : columns)
             why += " " + column[0] + " " + column[1] + (column[2] == "1" ? " NOT NULL" : "") +
@@ -79,28 +95,47 @@ int exec(sqlite3* db, const char* sql) {
 
 int readShape(sqlite3* db, Shape& shape, std::string& why) {
     why.clear();
+    std::uint32_t version = 0;
+    int code = eachRow(db, "PRAGMA user_version", "", [&](const std::vector<std::string>& row) {
+        version = static_cast<std::uint32_t>(std::strtoll(row[0].c_str(), nullptr, 10));
+    });
+    if (code != SQLITE_OK) return code;
+    const std::uint32_t schema = version & 0xffff, barrier = version >> 16;
+    if (barrier > kBarrier) {
+        why = "it was written by a later version of the game (schema " + std::to_string(schema) +
+              ", barrier " + std::to_string(barrier) + "), which this version must not write";
+        shape = Shape::Unwritable;
+        return SQLITE_OK;
+    }
+    // A later version may add what it likes; a version this one knows holds our tables only.
+    const bool later = schema > kSchema;
     bool small = false, large = false;
-    int code =
-        eachRow(db, "SELECT type, name FROM sqlite_schema ORDER BY name", "",
-                [&](const std::vector<std::string>& row) {
-                    if (row[0] == "table" && row[1] == "kv") {
-                        small = true;
-                    } else if (row[0] == "table" && row[1] == "kv_large") {
-                        large = true;
-                    } else if (!(row[0] == "index" && row[1] == "sqlite_autoindex_kv_large_1") &&
-                               why.empty()) {
-                        why = "it holds the " + row[0] + " " + row[1];
-                    }
-                });
+    code = eachRow(db, "SELECT type, name FROM sqlite_schema ORDER BY name", "",
+                   [&](const std::vector<std::string>& row) {
+                       if (row[0] == "table" && row[1] == "kv") {
+                           small = true;
+                       } else if (row[0] == "table" && row[1] == "kv_large") {
+                           large = true;
+                       } else if (!later &&
+                                  !(row[0] == "index" && row[1] == "sqlite_autoindex_kv_large_1") &&
+                                  why.empty()) {
+                           why = "it holds the " + row[0] + " " + row[1];
+                       }
+                   });
     if (code != SQLITE_OK) return code;
     if (why.empty() && large && !small) why = "it has no table kv";
-    if (why.empty() && small) code = checkTable(db, "kv", true, why);
-    if (code == SQLITE_OK && why.empty() && large) code = checkTable(db, "kv_large", false, why);
+    if (why.empty() && later && !(small && large))
+        why = "it is of schema " + std::to_string(schema) + " but has no table kv" +
+              (small ? "_large" : "");
+    if (why.empty() && small) code = checkTable(db, "kv", true, later, why);
+    if (code == SQLITE_OK && why.empty() && large)
+        code = checkTable(db, "kv_large", false, later, why);
     if (code != SQLITE_OK) return code;
-    shape = !why.empty() ? Shape::Foreign
-            : large      ? Shape::Current
-            : small      ? Shape::Previous
-                         : Shape::Empty;
+    shape = !why.empty()                 ? Shape::Foreign
+            : later                      ? Shape::Later
+            : !small                     ? Shape::Empty
+            : large && schema == kSchema ? Shape::Current
+                                         : Shape::Older;
     return SQLITE_OK;
 }
 
@@ -110,12 +145,14 @@ int bringUpToDate(sqlite3* db, std::string& why) {
     Shape shape = Shape::Foreign;
     code = readShape(db, shape, why);
     if (code == SQLITE_OK && shape == Shape::Foreign) code = SQLITE_NOTADB;
-    if (code == SQLITE_OK && shape != Shape::Current) {
+    if (code == SQLITE_OK && (shape == Shape::Empty || shape == Shape::Older)) {
         const std::string moveLarge =
             "INSERT INTO kv_large (key, value) SELECT key, value FROM kv WHERE "
             "length(CAST(key AS BLOB)) + length(CAST(value AS BLOB)) > " +
             std::to_string(kLargeRow) + "; DELETE FROM kv WHERE key IN (SELECT key FROM kv_large)";
-        for (const char* sql : {kCreateSmall, kCreateLarge, moveLarge.c_str()})
+        const std::string setVersion =
+            "PRAGMA user_version = " + std::to_string(kBarrier << 16 | kSchema);
+        for (const char* sql : {kCreateSmall, kCreateLarge, moveLarge.c_str(), setVersion.c_str()})
             if (code == SQLITE_OK) code = exec(db, sql);
     }
     if (code == SQLITE_OK) code = exec(db, "COMMIT");

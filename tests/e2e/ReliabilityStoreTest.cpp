@@ -273,6 +273,60 @@ TEST(ReadOnlyRun, LeavesNothingThatStopsTheNextRunWriting) {
     EXPECT_EQ(store.count("StageStatus1-2") ? store.at("StageStatus1-2") : "", "1");
 }
 
+/// What a later version of the game keeps in the store beyond this version's keys, as text.
+std::string laterParts(const fs::path& file) {
+    std::string parts;
+    for (const char* sql :
+         {"PRAGMA user_version", "SELECT group_concat(name || won) FROM badges",
+          "SELECT group_concat(name) FROM sqlite_schema WHERE type = 'index' AND name = 'by_won'",
+          "SELECT sum(since) FROM kv", "PRAGMA integrity_check"})
+        parts += queryText(file, sql) + ";";
+    return parts;
+}
+
+// A later version of the game adds a table, an index and a column, and numbers its schema
+// above this one's: this version plays on the file, and leaves what it does not know whole.
+TEST(LaterVersion, StoreIsPlayedOnAndLeftWhole) {
+    RunnerProcess game(runFolder("later-version"));
+    const fs::path file = game.dataDir / "store.sqlite";
+    auto statusKey = [](const AssetQuestion& q) {
+        return "StageStatus" + std::to_string(q.stageId) + "-" + std::to_string(q.sectionId);
+    };
+    std::string rows;
+    int since = 0;
+    for (const AssetQuestion& q : assetQuestions())
+        rows += std::string(rows.empty() ? "" : ", ") + "('" + statusKey(q) + "', 2, " +
+                std::to_string(++since) + ")";
+    ASSERT_EQ(assetQuestions().size(), 60u);
+    ASSERT_EQ(runSql(file, "PRAGMA journal_mode=WAL; PRAGMA user_version=3; CREATE TABLE kv (key "
+                           "TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL, since INT DEFAULT 0) "
+                           "STRICT, WITHOUT ROWID; CREATE TABLE kv_large (key TEXT PRIMARY KEY NOT "
+                           "NULL, value ANY NOT NULL) STRICT; CREATE TABLE badges (name TEXT, won "
+                           "INT); CREATE INDEX by_won ON badges (won); INSERT INTO badges VALUES "
+                           "('first', 1), ('all', 60); INSERT INTO kv VALUES ('FirstBoot', 0, "
+                           "0), ('SoundEnable', 0, 0), " +
+                               rows),
+              "");
+    const std::string later = laterParts(file);
+    ASSERT_EQ(later, "3;first1,all60;by_won;1830;ok;");
+
+    ASSERT_EQ(
+        game.run(answerTheFirstQuestion(), {"--frame", "90x160", "--app-info-base", offlineBase()}),
+        0)
+        << game.output();
+    EXPECT_FALSE(game.loggedContaining("KeyValueStore:")) << storeLines(game);
+    EXPECT_LT(game.find("store.set", "FirstBoot"), 0) << "the store was started afresh";
+    EXPECT_EQ(writesOf(game, "StageStatus1-1"),
+              (std::vector<std::vector<std::string>>{{"StageStatus1-1", "2", "true"}}));
+    EXPECT_FALSE(fs::exists(file.string() + ".corrupt-1")) << "the store was moved aside";
+    const auto store = game.store();
+    int cleared = 0;
+    for (const AssetQuestion& q : assetQuestions())
+        cleared += store.count(statusKey(q)) && store.at(statusKey(q)) == "2";
+    EXPECT_EQ(cleared, 60);
+    EXPECT_EQ(laterParts(file), later) << "what the later version keeps was changed";
+}
+
 TEST(LockedStore, IsKeptAndTheGameStartsThoughAnotherProcessHoldsItLongerThanTheWait) {
     RunnerProcess game(runFolder("locked-store"));
     const fs::path file = game.dataDir / "store.sqlite";

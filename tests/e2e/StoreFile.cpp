@@ -47,23 +47,43 @@ std::string runSql(const std::filesystem::path& path, const std::string& sql) {
     return problem;
 }
 
-std::string integrityCheck(const std::filesystem::path& path) {
+namespace {
+
+/// Every value of every row `sql` gives on the file opened read-only, joined by `separator`;
+/// SQLite's error text when it gives none.
+std::string rowsOf(const std::filesystem::path& path, const char* sql, const char* separator) {
     sqlite3* db = nullptr;
-    std::string result;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    struct Out {
+        std::string text;
+        const char* separator;
+        bool any = false;
+    } out{"", separator};
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
         sqlite3_exec(
-            db, "PRAGMA integrity_check",
-            [](void* out, int columns, char** values, char**) {
-                auto& text = *static_cast<std::string*>(out);
-                for (int i = 0; i < columns; ++i)
-                    text += (text.empty() ? "" : "; ") + std::string(values[i] ? values[i] : "");
+            db, sql,
+            [](void* to, int columns, char** values, char**) {
+                auto& o = *static_cast<Out*>(to);
+                for (int i = 0; i < columns; ++i) {
+                    o.text += (o.any ? o.separator : "") + std::string(values[i] ? values[i] : "");
+                    o.any = true;
+                }
                 return 0;
             },
-            &result, nullptr);
-    }
-    if (result.empty()) result = db ? sqlite3_errmsg(db) : "cannot open";
+            &out, nullptr) != SQLITE_OK)
+        out.text = db ? sqlite3_errmsg(db) : "cannot open";
+    if (!out.any && out.text.empty()) out.text = db ? sqlite3_errmsg(db) : "cannot open";
     sqlite3_close(db);
-    return result;
+    return out.text;
+}
+
+} // namespace
+
+std::string queryText(const std::filesystem::path& path, const std::string& sql) {
+    return rowsOf(path, sql.c_str(), ",");
+}
+
+std::string integrityCheck(const std::filesystem::path& path) {
+    return rowsOf(path, "PRAGMA integrity_check", "; ");
 }
 
 std::string readBytes(const std::filesystem::path& path) {

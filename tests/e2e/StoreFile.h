@@ -19,6 +19,9 @@ bool writeStore(const std::filesystem::path& path,
                 const std::vector<std::pair<std::string, StoreValue>>& entries);
 /// Runs `sql` on the file (created when absent); empty, or SQLite's error text.
 std::string runSql(const std::filesystem::path& path, const std::string& sql);
+/// The first column of every row `sql` gives on the file opened read-only, joined by commas;
+/// SQLite's error text when it fails.
+std::string queryText(const std::filesystem::path& path, const std::string& sql);
 /// SQLite's "PRAGMA integrity_check" of the file opened read-only: "ok", or what is wrong.
 std::string integrityCheck(const std::filesystem::path& path);
 

@@ -78,6 +78,7 @@ TEST(KeyValueStoreFaults, FileOfOneTableIsMigratedOnOpenWithEveryValue) {
     EXPECT_EQ(sqlOnFile(file, "SELECT group_concat(key) FROM kv_large"), "StageJson");
     EXPECT_EQ(sqlOnFile(file, "SELECT count(*) FROM kv"), "4");
     EXPECT_EQ(sqlOnFile(file, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(sqlOnFile(file, "PRAGMA user_version"), "2") << "the file's version was not set";
 
     // A value moves between the tables as its size changes, never kept in both.
     store().setString("StageJson", "small now");
@@ -95,6 +96,96 @@ TEST(KeyValueStoreFaults, FileOfOneTableIsMigratedOnOpenWithEveryValue) {
     EXPECT_EQ(store().getString("StageJson"), "small now");
     EXPECT_EQ(store().getInt("StageStatus1-1"), 2);
     KeyValueStore::close();
+}
+
+/// Writes a store as a later version of the game might leave it: version `userVersion`, a table
+/// and an index this version does not know, and kv with the extra column `column`.
+void writeLaterStore(const std::string& file, int userVersion, const std::string& column) {
+    ASSERT_EQ(sqlOnFile(file, "PRAGMA journal_mode=WAL; PRAGMA user_version=" +
+                                  std::to_string(userVersion) +
+                                  "; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value ANY "
+                                  "NOT NULL, " +
+                                  column +
+                                  ") STRICT, WITHOUT ROWID; CREATE TABLE kv_large (key TEXT "
+                                  "PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT; CREATE "
+                                  "TABLE badges (name TEXT, won INT); CREATE INDEX badges_by_won "
+                                  "ON badges (won); INSERT INTO badges VALUES ('first', 1), "
+                                  "('tenth', 10); INSERT INTO kv (key, value, since) VALUES "
+                                  "('FirstBoot', 0, 5), ('StageStatus1-1', 2, 7); INSERT INTO "
+                                  "kv_large VALUES ('StageJson', '" +
+                                  kLargeValue + "')"),
+              "wal");
+}
+
+/// What a later version keeps in its store beyond this version's keys, as text.
+std::string laterParts(const std::string& file) {
+    return sqlOnFile(file, "PRAGMA user_version; SELECT group_concat(name || won) FROM badges; "
+                           "SELECT name FROM sqlite_schema WHERE name = 'badges_by_won'; SELECT "
+                           "since FROM kv WHERE key = 'StageStatus1-1'; PRAGMA integrity_check");
+}
+
+TEST(KeyValueStoreFaults, AStoreOfALaterVersionIsUsedAndLeftWhole) {
+    test::TempFolder folder;
+    const std::string file = folder / "store.sqlite";
+    writeLaterStore(file, 3, "since INT DEFAULT 0");
+    const std::string later = laterParts(file);
+    ASSERT_EQ(later, "3first1,tenth10badges_by_won7ok");
+
+    engine::LogCapture log;
+    WriteLog writes;
+    ASSERT_TRUE(KeyValueStore::open(file));
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    EXPECT_FALSE(store().getBool("FirstBoot", true));
+    EXPECT_EQ(store().getInt("StageStatus1-1"), 2);
+    EXPECT_TRUE(store().getString("StageJson") == kLargeValue);
+    store().setInt("StageStatus1-2", 2);
+    store().setString("StageJson", "smaller");
+    store().remove("FirstBoot");
+    EXPECT_EQ(writes.count("StageStatus1-2", true), 1);
+    KeyValueStore::close();
+
+    EXPECT_EQ(laterParts(file), later) << "what this version does not know was changed";
+    EXPECT_EQ(sqlOnFile(file, "SELECT group_concat(key || '=' || value) FROM kv"),
+              "StageJson=smaller,StageStatus1-1=2,StageStatus1-2=2");
+    EXPECT_FALSE(fs::exists(file + ".corrupt-1"));
+}
+
+// A later version that changes the file so that this one must not write it says so in the
+// upper half of the version number.
+TEST(KeyValueStoreFaults, AStoreThisVersionMustNotWriteIsReadForTheRunAndKeptAsItWas) {
+    const struct {
+        const char* what;
+        int userVersion;
+        const char* column;
+        const char* logged;
+    } cases[] = {
+        {"marked by the next version", (1 << 16) | 3, "since INT DEFAULT 0",
+         "written by a later version of the game"},
+        {"marked by any later one", int(0x80000000u | 40), "since INT DEFAULT 0",
+         "written by a later version of the game"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempFolder folder;
+        const std::string file = folder / "store.sqlite";
+        writeLaterStore(file, c.userVersion, c.column);
+        const std::string before = test::readFile(file);
+
+        engine::LogCapture log;
+        WriteLog writes;
+        EXPECT_FALSE(KeyValueStore::open(file));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.contains(c.logged)) << log.lines().front();
+        EXPECT_TRUE(log.contains("its values are used")) << log.lines().front();
+        EXPECT_EQ(store().getInt("StageStatus1-1"), 2);
+        EXPECT_TRUE(store().getString("StageJson") == kLargeValue);
+        store().setInt("StageStatus1-2", 2);
+        EXPECT_EQ(store().getInt("StageStatus1-2"), 2);
+        EXPECT_EQ(writes.count("StageStatus1-2", false), 1);
+        KeyValueStore::close();
+        EXPECT_TRUE(test::readFile(file) == before) << "the file was changed";
+        EXPECT_FALSE(fs::exists(file + ".corrupt-1"));
+    }
 }
 
 TEST(KeyValueStoreFaults, ALockHeldByAnotherProcessNeverMovesTheFileOrLosesAValue) {

@@ -188,6 +188,10 @@ TEST_F(KeyValueStoreTest, BadFilesAreMovedAsideAndAFreshStoreStarts) {
          }},
         {"another program's database",
          [](const std::string& f) { sql(f, "CREATE TABLE photos (id INTEGER PRIMARY KEY)"); }},
+        {"a later version's file without our tables",
+         [](const std::string& f) {
+             sql(f, "PRAGMA user_version=3; CREATE TABLE photos (id INTEGER PRIMARY KEY)");
+         }},
         {"text with a log beside it",
          [](const std::string& f) {
              std::ofstream(f) << "not a database either";
