@@ -7,6 +7,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Log.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -182,6 +183,13 @@ bool StageManager::loadCatalogue(const std::string& text, const char* source) {
             }
             loaded.push_back(std::move(stage));
         }
+        // A catalogue with nothing to play would replace one the player could play.
+        const bool playable = std::any_of(loaded.begin(), loaded.end(),
+                                          [](const StageData& s) { return !s.sections.empty(); });
+        if (problem.empty() && loaded.empty())
+            problem = "it has no stages";
+        else if (problem.empty() && !playable)
+            problem = "none of its stages has a question to play";
     }
     if (!problem.empty()) {
         engine::Log::print("Stage catalogue from %s refused: %s", source, problem.c_str());

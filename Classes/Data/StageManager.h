@@ -68,7 +68,8 @@ public:
                                               std::string* problem = nullptr);
 
     /// Parses `text` and appends its stages; false (and nothing appended) when refused, with
-    /// one log line naming `source` and the first fault. Public for the catalogue's fuzz test.
+    /// one log line naming `source` and the first fault. A catalogue with nothing to play (no
+    /// stage, or no stage with a question) is refused too. Public for the catalogue's fuzz test.
     bool loadCatalogue(const std::string& text, const char* source);
 
     /// A copy of the last stage with `stageId`, or an empty record when none has it.

@@ -173,6 +173,13 @@ const HostileCase kCases[] = {
          });
      },
      "\"illust\" is not a plain file name", "外へ出るステージ", nullptr},
+    {"catalogue_without_stages", true,
+     [](const auto&, const auto&) {
+         return http([](const httplib::Request&, httplib::Response& res) {
+             res.set_content(documentWith("[]"), "application/json");
+         });
+     },
+     "refused: it has no stages", "", nullptr},
     {"certificate_of_an_unknown_authority", false,
      [](const auto&, const auto&) {
          Served served;

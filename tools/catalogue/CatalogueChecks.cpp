@@ -51,7 +51,6 @@ public:
     Checker& operator=(const Checker&) = delete;
 
     Problems run() {
-        if (stages_.empty()) add(0, 0, "has no stages");
         prepareAssets();
         for (std::size_t s = 0; s < stages_.size(); ++s)
             checkStage(int(s) + 1, stages_[s]);

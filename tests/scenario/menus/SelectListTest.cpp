@@ -441,8 +441,10 @@ TEST_F(SelectListTest, EnteringFromTheTitleAgainBuildsOnlyTheRowsWrittenSince) {
 }
 
 TEST_F(SelectListTest, AnEmptyCatalogueGivesAListWithoutRows) {
-    storeCatalogue("[]");
-    launchToStageSelect();
+    // Every source refused (an empty text is refused too, and the asset is there): no stages.
+    launchToTop();
+    Singleton<StageManager>::getInstance()->stages.clear();
+    openStageSelect();
     EXPECT_TRUE(stages()->cells.empty());
     tap({320, 800});
     stepSeconds(0.6f);

@@ -58,7 +58,8 @@ TEST_F(CheckCommand, EachBrokenCatalogueGivesItsOneLine) {
              list.insert(list.begin() + 1, picojson::value(placeholder));
          },
          nullptr},
-        {"empty catalogue", [](V& c) { c = picojson::value(picojson::array()); }, "has no stages"},
+        {"empty catalogue", [](V& c) { c = picojson::value(picojson::array()); },
+         "the game refuses it: it has no stages"},
 
         // Numbering.
         {"stage id", [](V& c) { set(stage(c), "stageId", num(2)); },
@@ -73,7 +74,7 @@ TEST_F(CheckCommand, EachBrokenCatalogueGivesItsOneLine) {
              set(stage(c), "section",
                  picojson::value(picojson::array{picojson::value(placeholder)}));
          },
-         "stage 1: has no questions"},
+         "the game refuses it: none of its stages has a question to play"},
 
         // Texts present.
         {"empty stage name", [](V& c) { set(stage(c), "stageName", str("")); },

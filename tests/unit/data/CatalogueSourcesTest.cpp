@@ -76,6 +76,10 @@ TEST_F(CatalogueSourcesTest, RefusedTextsFallThroughInOrderAndAreNeverStored) {
         {"bad received and bad stored copy", "[", "[1]", true, "Asset", "[1]"},
         {"everything refused", "[", "[1]", false, "(empty)", "[1]"},
         {"nothing at all", "", "", false, "(empty)", ""},
+        // Nothing to play is as bad as a broken text.
+        {"empty received, good stored", "[]", good, true, "Stored", good},
+        {"empty received, no stored copy", "[]", "", true, "Asset", ""},
+        {"empty stored copy", "", "[]", true, "Asset", "[]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,7 +95,7 @@ TEST_F(CatalogueSourcesTest, RefusedTextsFallThroughInOrderAndAreNeverStored) {
         EXPECT_EQ(linesStartingWith(log, "Stage catalogue from received app-info data refused"),
                   c.received.empty() ? 0 : 1);
         EXPECT_EQ(linesStartingWith(log, "Stage catalogue from stored StageJson refused"),
-                  c.stored == "[1]" ? 1 : 0);
+                  !c.stored.empty() && c.stored != good ? 1 : 0);
         if (c.expected == "(empty)") {
             EXPECT_EQ(linesStartingWith(log, "Stage catalogue: no source could be loaded"), 1);
         }

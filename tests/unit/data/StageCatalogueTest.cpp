@@ -105,12 +105,12 @@ TEST_F(StageCatalogueTest, AcceptedCatalogues) {
              EXPECT_EQ(m.stages[1].stageId, -1);
          }},
         {"a stage of placeholders only, or with no questions, is still a stage",
-         text({stage(1, {placeholder(), placeholder()}), stage(2, {})}),
+         text({stage(1, {placeholder(), placeholder()}), stage(2, {}), stage(3, questions(1))}),
          [](const StageManager& m) {
-             ASSERT_EQ(m.stages.size(), 2u);
+             ASSERT_EQ(m.stages.size(), 3u);
              EXPECT_TRUE(m.stages[0].sections.empty());
              EXPECT_TRUE(m.stages[1].sections.empty());
-             EXPECT_EQ(m.getAllStageCount(), 0);
+             EXPECT_EQ(m.getAllStageCount(), 1);
          }},
         {"the later of two stages with one id wins; both count",
          text({stage(4, questions(2), "Early"), stage(4, questions(3), "Late")}),
@@ -139,11 +139,6 @@ TEST_F(StageCatalogueTest, AcceptedCatalogues) {
          text({stage(1, questions(3)),
                stage(2, {question(1), question(2), placeholder(), question(3), question(4)})}),
          [](const StageManager& m) { EXPECT_EQ(m.getAllStageCount(), 7); }},
-        {"an empty root array is an empty catalogue", "[]",
-         [](const StageManager& m) {
-             EXPECT_TRUE(m.stages.empty());
-             EXPECT_EQ(m.getAllStageCount(), 0);
-         }},
         {"file names may name sub-folders and contain dots",
          [] {
              picojson::object q = question(1);
@@ -207,6 +202,10 @@ std::vector<Refused> refusedCatalogues() {
         {"a question id out of int range",
          changed([](auto&, auto& q) { q["sectionId"] = picojson::value(-2147483649.0); }),
          "stage #1, question #1: \"sectionId\" is out of range"},
+        // Nothing to play: refused like a broken text, so that a good copy is not replaced.
+        {"no stages", "[]", "it has no stages"},
+        {"no stage with a question", text({stage(1, {placeholder(), placeholder()}), stage(2, {})}),
+         "none of its stages has a question to play"},
         {"a coordinate out of float range",
          changed([](auto&, auto& q) { q["answer_x"] = picojson::value(1e39); }),
          "stage #1, question #1: \"answer_x\" is out of range"},
