@@ -364,6 +364,27 @@ TEST(FullDisk, AtStartAfterACleanExitTheFileIsKeptAndItsValuesUsed) {
     umount(game.dataDir.c_str());
 }
 
+// The write that crosses a file-size limit fails as on a full disk; it does not kill the game.
+// Here it is the first open of a file of the earlier schema, which moves a large catalogue
+// into its own table through the log.
+TEST(FileSizeLimit, AWritePastItFailsLikeAFullDisk) {
+    RunnerProcess game(runFolder("file-size-limit"));
+    const fs::path file = game.dataDir / "store.sqlite";
+    std::string catalogue = smallCatalogue(kStoredName);
+    catalogue.resize(512 * 1024, ' ');
+    ASSERT_TRUE(
+        writeStore(file, {{"FirstBoot", 0}, {"StageStatus1-1", 2}, {"StageJson", catalogue}}));
+    const std::string before = readBytes(file);
+    game.fileSizeLimit = 256 * 1024;
+
+    ASSERT_EQ(game.run(kToTitle, {"--app-info-base", offlineBase()}), 0) << game.output();
+    expectKeptAsItWas(game, "cannot be written (", before);
+    EXPECT_TRUE(game.loggedContaining("its values are used")) << storeLines(game);
+    EXPECT_TRUE(game.logged(kStoredName)) << "the stored catalogue was not shown";
+    EXPECT_LT(game.find("store.set", "FirstBoot"), 0) << "the file's values were not read";
+    expectNextRunHasTheValues(game.folder / "next", game.dataDir);
+}
+
 TEST(NewFolder, TwoRunnersStartingTogetherShareOneStore) {
     constexpr int kTries = 5;
     for (int i = 0; i < kTries; ++i) {

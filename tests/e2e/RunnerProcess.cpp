@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <sstream>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +63,10 @@ bool RunnerProcess::start(const std::vector<std::string>& scriptLines,
             static const char why[] = "cannot drop the file-permission override\n";
             (void)!write(2, why, sizeof why - 1);
             _exit(126);
+        }
+        if (fileSizeLimit) {
+            const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
         }
         std::vector<char*> argv;
         for (const auto& a : args)

@@ -50,6 +50,8 @@ public:
     /// When the tests run as root: start the game without root's power to write files whose
     /// permissions forbid it, so that a read-only file is read-only to the game too.
     bool obeyFilePermissions = false;
+    /// When set, the largest file the game may write, in bytes (as `prlimit --fsize` sets it).
+    std::optional<unsigned long> fileSizeLimit;
 
 private:
     std::vector<std::string> command(std::vector<std::string> extraArgs) const;
