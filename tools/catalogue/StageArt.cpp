@@ -52,6 +52,34 @@ void collectOthers(pugi::xml_node node, const std::string& id, std::vector<pugi:
     }
 }
 
+/// Why `doc` is too deep or too large for the checks to take apart and draw (they walk it,
+/// and the drawing library recurses, once a level); empty when it is within both bounds.
+/// Walked without recursion.
+std::string outOfBounds(const pugi::xml_document& doc) {
+    std::size_t elements = 0;
+    int depth = 1; // of `node`: elements open around it, itself included
+    pugi::xml_node node = doc.first_child();
+    while (node) {
+        if (node.type() == pugi::node_element) {
+            if (++elements > kMaxArtElements)
+                return "it has more than " + std::to_string(kMaxArtElements) + " elements";
+            if (depth > kMaxArtDepth)
+                return "elements nest deeper than " + std::to_string(kMaxArtDepth);
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node && node != doc && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        node = node == doc ? pugi::xml_node() : node.next_sibling();
+    }
+    return {};
+}
+
 std::string serialise(const pugi::xml_document& doc) {
     std::ostringstream out;
     doc.save(out, "", pugi::format_raw);
@@ -70,6 +98,10 @@ std::optional<StageArt> StageArt::read(const std::string& path, std::string& err
     const pugi::xml_parse_result parsed = art.doc_->load_file(path.c_str());
     if (!parsed) {
         error = path + ": " + parsed.description();
+        return std::nullopt;
+    }
+    if (const std::string bound = outOfBounds(*art.doc_); !bound.empty()) {
+        error = path + ": " + bound;
         return std::nullopt;
     }
     return art;

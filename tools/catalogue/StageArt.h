@@ -7,6 +7,7 @@
 
 #include "AnswerRectangles.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,10 +18,16 @@ class xml_document;
 
 namespace catalogue {
 
+/// The deepest nesting of elements (the root counts 1) and the most elements an art source
+/// may have. The drawing library refuses a document nested deeper than 256; the checks walk and
+/// copy the tree level by level, and 20,000 levels overflowed the stack.
+inline constexpr int kMaxArtDepth = 256;
+inline constexpr std::size_t kMaxArtElements = 1000000;
+
 class StageArt {
 public:
-    /// The drawing in `path`; nullopt, with the reason in `error`, when it cannot be read or
-    /// is not XML.
+    /// The drawing in `path`; nullopt, with the reason in `error`, when it cannot be read, is
+    /// not XML, or nests deeper or holds more elements than the bounds above.
     static std::optional<StageArt> read(const std::string& path, std::string& error);
 
     StageArt(StageArt&&) noexcept;

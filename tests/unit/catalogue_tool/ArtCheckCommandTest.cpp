@@ -114,5 +114,32 @@ TEST_F(ArtCheckCommand, ArtSourceThatIsMissingOrHasNoEvidenceIsAProblem) {
                             "id=\"q2\" x y width height>\n");
 }
 
+/// `depth` groups, one inside the other, around a small setting rectangle.
+std::string nestedGroups(int depth) {
+    std::string groups;
+    for (int i = 0; i < depth; ++i)
+        groups += "<g>";
+    groups += R"(<rect class="setting" x="10" y="10" width="5" height="5"/>)";
+    for (int i = 0; i < depth; ++i)
+        groups += "</g>";
+    return groups;
+}
+
+// The drawing library takes 256 levels of elements; the tool refuses more with one line, at
+// any depth, where 20,000 levels once overflowed its stack.
+TEST_F(ArtCheckCommand, NestingIsBoundedWithAProblemLine) {
+    const std::string file = writeCatalogue(goodCatalogue().serialize());
+    // The root, 254 groups and the rectangle: 256 levels.
+    EXPECT_EQ(checkWithArt({.scenery = nestedGroups(254)}).out, file + ": " + kFair + "\n");
+    for (int depth : {255, 5000, 20000}) {
+        SCOPED_TRACE(depth);
+        const Run deeper = checkWithArt({.scenery = nestedGroups(depth)});
+        EXPECT_EQ(deeper.code, 1);
+        EXPECT_EQ(deeper.out, file + ": stage 1: the art source cannot be read: " +
+                                  (root_ / "art" / "stages" / "room.svg").string() +
+                                  ": elements nest deeper than 256\n");
+    }
+}
+
 } // namespace
 } // namespace catalogue_test
