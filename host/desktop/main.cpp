@@ -27,7 +27,6 @@
 #include "host/start/GameStart.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -104,9 +103,6 @@ bool findAssets(std::string& assets, std::string& error) {
 
 int main(int argc, char** argv) {
     // ---- Set up ------------------------------------------------------------------------------
-    // A write past a file-size limit then fails with an error, which the store handles as a
-    // full disk, instead of ending the process.
-    std::signal(SIGXFSZ, SIG_IGN);
     host::tuneAllocator();
     host::RunnerOptions options;
     std::string error;

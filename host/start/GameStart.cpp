@@ -7,6 +7,7 @@
 #include "engine/platform/NativeAdKit.h"
 #include "engine/platform/Random.h"
 
+#include <csignal>
 #include <filesystem>
 #include <utility>
 
@@ -17,6 +18,11 @@ std::unique_ptr<engine::Application> startGame(GameStart start) {
     files.clearSearchPaths();
     files.setAssetRoot(start.assetRoot);
     files.setWritablePath(start.dataFolder);
+#ifdef SIGXFSZ
+    // A write past a file-size limit then fails with an error, which the store handles as a
+    // full disk, instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // A store that cannot be opened leaves the game on an empty one in memory: it still runs.
     engine::KeyValueStore::open(
         (std::filesystem::path(start.dataFolder) / "store.sqlite").string());

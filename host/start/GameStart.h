@@ -45,7 +45,8 @@ struct GameStart {
 };
 
 /// Starts the services of `start` in the order above and returns the game's application
-/// object, not yet launched.
+/// object, not yet launched. SIGXFSZ is ignored from then on: a write past a file-size limit
+/// fails, and the store takes it as a full disk.
 std::unique_ptr<engine::Application> startGame(GameStart start);
 
 } // namespace host
