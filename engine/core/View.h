@@ -33,6 +33,11 @@ public:
     }
     /// Frame pixel (origin top-left, y down) to design coordinates (origin bottom-left, y up).
     Vec2 frameToDesign(Vec2 pixel) const;
+    /// The whole frame in design coordinates: the design area and the bands beside it.
+    Rect getFrameInDesign() const {
+        const Vec2 bottomLeft = frameToDesign(Vec2(0, frame_.height));
+        return {bottomLeft.x, bottomLeft.y, frame_.width / scale_, frame_.height / scale_};
+    }
     /// Design coordinates to frame pixels (origin top-left, y down).
     Vec2 designToFrame(Vec2 design) const;
 

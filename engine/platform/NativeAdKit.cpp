@@ -2,6 +2,8 @@
 
 #include "engine/core/Director.h"
 
+#include <algorithm>
+
 namespace engine {
 
 // ---- NativeAdSprite ---------------------------------------------------------------------------
@@ -53,7 +55,7 @@ void NativeAdLabel::setSystemFontSize(float size) {
 }
 
 bool NativeAdLabel::setText(const std::string& text, const std::string& fontPath) {
-    const Size box = getContentSize();
+    const Size box = textBox();
     Label* label = Label::create(text, fontPath, fontSize_, box.width, hAlign_, vAlign_);
     if (!label) return false;
     if (label_) removeChild(label_);
@@ -65,11 +67,17 @@ bool NativeAdLabel::setText(const std::string& text, const std::string& fontPath
     return true;
 }
 
+Size NativeAdLabel::textBox() const {
+    const Size box = getContentSize();
+    return Size(std::max(0.0f, box.width - 2 * kMargin), std::max(0.0f, box.height - 2 * kMargin));
+}
+
 void NativeAdLabel::applyStyle() {
     if (!label_) return;
     const Size box = getContentSize();
+    const Size text = textBox();
     label_->setAlignment(hAlign_, vAlign_);
-    label_->setDimensions(box.width, box.height);
+    label_->setDimensions(text.width, text.height);
     label_->setTextColor(textColor_);
     label_->setAnchorPoint(Vec2(0.5f, 0.5f));
     label_->setAnchorAffectsPosition(true);

@@ -43,7 +43,12 @@ public:
     static NativeAdLabel* create();
     bool init() override;
 
-    /// Size of the text box in design units; it is also the node's content size.
+    /// Space kept free inside the box on every side, design units: the text never touches
+    /// the box's edges.
+    static constexpr float kMargin = 16;
+
+    /// Size of the box in design units; it is also the node's content size. The text is set in
+    /// it less kMargin on every side.
     void setDimensions(float width, float height);
     void setAlignment(TextHAlign horizontal, TextVAlign vertical);
     TextHAlign getHorizontalAlignment() const { return hAlign_; }
@@ -66,6 +71,7 @@ protected:
     NativeAdLabel() = default;
     friend class Node;
     void applyStyle();
+    Size textBox() const;
 
     Label* label_ = nullptr; ///< A child; owned through the child list.
     std::string text_;

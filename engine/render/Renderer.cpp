@@ -418,6 +418,18 @@ void Renderer::pushClip(const Rect& worldRect) {
     m.applyClip();
 }
 
+void Renderer::pushFrameClip() {
+    Impl& m = *impl_;
+    if (m.clips.empty()) return; // outside beginFrame
+    m.clips.push_back(SDL_Rect{0, 0, m.width, m.height});
+    // Pixel (0, 0) and (width, height) in design space (see toPixelX, toPixelY).
+    const float left = -m.originX / m.scale, right = (float(m.width) - m.originX) / m.scale;
+    const float bottom = m.design.height - (float(m.height) - m.originY) / m.scale;
+    const float top = m.design.height + m.originY / m.scale;
+    m.worldClips.push_back(Rect(left, bottom, right - left, top - bottom));
+    m.applyClip();
+}
+
 void Renderer::popClip() {
     Impl& m = *impl_;
     if (m.clips.size() <= 1) return; // the viewport clip stays

@@ -49,6 +49,10 @@ public:
     /// Restricts drawing to a world-space rectangle (intersected with any current clip).
     void pushClip(const Rect& worldRect);
     void popClip();
+    /// Lets drawing reach the whole frame, the bands beside the design area too, until the
+    /// matching popClip: for what lies over the whole screen rather than in the game's area
+    /// (the host's panels).
+    void pushFrameClip();
     /// The current clip in world (design) space, or the whole design area.
     Rect getClip() const;
 

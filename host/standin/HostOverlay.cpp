@@ -12,6 +12,10 @@ using engine::Color4B;
 using engine::Rect;
 using Kind = HostPanel::Kind;
 
+/// The full-screen placeholders' titles: 「インタースティシャル広告」 on one line of the
+/// design width.
+constexpr float kFullScreenTextSize = 40;
+
 /// Most labels kept; the countdown and dialog texts change, so old ones are dropped.
 constexpr std::size_t kMaxLabels = 48;
 
@@ -54,12 +58,15 @@ void HostOverlay::drawText(engine::Renderer& renderer, const std::string& text, 
         found = labels_.emplace(key_, engine::RefPtr<engine::Label>(label)).first;
     }
     engine::Label* label = found->second.get();
+    placed_.push_back({box, label});
     label->setTextColor(color);
     label->setPosition(box.getMidX(), box.getMidY());
     label->visit(renderer, engine::Transform::identity());
 }
 
 void HostOverlay::draw(engine::Renderer& renderer, const std::vector<HostPanel>& panels) {
+    placed_.clear();
+    renderer.pushFrameClip();
     for (const HostPanel& panel : panels) {
         const Rect& frame = panel.frame;
         switch (panel.kind) {
@@ -70,7 +77,7 @@ void HostOverlay::draw(engine::Renderer& renderer, const std::vector<HostPanel>&
             drawText(renderer, text_, inset(frame, 12), 30, Color3B::WHITE);
             break;
         case Kind::Dialog:
-            fill(renderer, Rect(0, 0, 1e5f, 1e5f), {0, 0, 0, 150}); // dims the game below
+            fill(renderer, renderer.getClip(), {0, 0, 0, 150}); // dims the whole screen
             fill(renderer, frame, {245, 245, 245, 255});
             drawText(renderer, panel.title,
                      Rect(frame.origin.x + 30, frame.origin.y + 130, frame.size.width - 60,
@@ -82,7 +89,7 @@ void HostOverlay::draw(engine::Renderer& renderer, const std::vector<HostPanel>&
         case Kind::Video:
             fill(renderer, frame, {18, 20, 30, 255});
             fill(renderer, inset(frame, 40), {52, 60, 84, 255});
-            drawText(renderer, panel.title, inset(frame, 60), 44, Color3B::WHITE);
+            drawText(renderer, panel.title, inset(frame, 60), kFullScreenTextSize, Color3B::WHITE);
             break;
         }
         for (const HostPanel::Button& button : panel.buttons) {
@@ -93,6 +100,7 @@ void HostOverlay::draw(engine::Renderer& renderer, const std::vector<HostPanel>&
                      dialog ? Color3B::WHITE : Color3B{20, 20, 30});
         }
     }
+    renderer.popClip();
 }
 
 } // namespace host

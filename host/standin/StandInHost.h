@@ -1,9 +1,10 @@
 // StandInHost: stands in for the phone's host activity on the desktop and in the browser. It
 // implements every host method of the call table in an in-process bridge and shows what a phone
-// would show, as placeholders drawn above the running scene:
+// would show, as placeholders drawn above the running scene and over the whole window (the
+// bands beside the game's area too, as a phone's ad views lie over the whole screen):
 //   - rectangle ads: labelled 300 x 250 panels, one per place prepared by setupRectangle,
 //     shown and hidden by place, the bottom edge `offset` frame pixels above the screen's bottom;
-//   - interstitial and "AdSilicon": full-screen panels with a close button;
+//   - interstitial and "AdSilicon": panels over the whole window with a close button;
 //   - rewarded video: a full-screen 5 s countdown that answers adstirSuccess when it runs out,
 //     adstirFailed when closed early;
 //   - the confirmation dialog: a modal panel with its message and two labelled buttons that
@@ -103,6 +104,8 @@ public:
     void update(float dt);
     /// Draws every panel (install() has the Director call it above the scene).
     void draw(engine::Renderer& renderer);
+    /// What draws the panels (for tests: the texts it set last).
+    const HostOverlay& overlay() const { return *overlay_; }
 
 private:
     struct Modal {

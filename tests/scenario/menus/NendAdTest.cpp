@@ -200,6 +200,16 @@ TEST_F(NendAdStandInTest, TheHouseAdIsRenderedIntoTheNamedChildrenWithoutLogging
     EXPECT_EQ(text->getText(), expected->text);
     ASSERT_NE(text->getLabel(), nullptr);
     EXPECT_EQ(text->getLabel()->getColor(), engine::Color3B::BLACK);
+    // Both texts keep clear of their boxes' edges (the label's box is centred in the node's).
+    for (const engine::NativeAdLabel* label : {pr, text}) {
+        ASSERT_NE(label->getLabel(), nullptr);
+        const engine::Rect box = label->getLabel()->getBoundingBox();
+        const engine::Size outer = label->getContentSize();
+        const float m = engine::NativeAdLabel::kMargin;
+        EXPECT_GT(m, 0);
+        EXPECT_EQ(box, engine::Rect(m, m, outer.width - 2 * m, outer.height - 2 * m))
+            << label->getText();
+    }
     for (const auto& line : log.lines())
         EXPECT_EQ(line.find(kKey), std::string::npos) << line;
 }

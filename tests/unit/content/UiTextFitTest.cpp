@@ -5,6 +5,7 @@
 
 #include "AssetFolder.h"
 #include "TextFit.h"
+#include "engine/platform/NativeAdKit.h"
 
 #include <gtest/gtest.h>
 #include <picojson.h>
@@ -34,7 +35,7 @@ TEST(UiTextFit, EveryFixedTextBreaksWellWhereTheGameSetsIt) {
         content::readFile(assetsDir() / "image/housead/housead.json").value_or("");
     ASSERT_TRUE(picojson::parse(ad, json).empty());
     // The native ad's labels: 48 units, across its 600-unit box less the kit's margins.
-    const float adText = 600 - 2 * 16;
+    const float adText = 600 - 2 * engine::NativeAdLabel::kMargin;
     const std::vector<UiText> texts = {
         {"ヒントを見ますか？", 30, widthOf("image/play/popup_bg.png"), "the hint dialog"},
         {"設定", 30, card, "the settings card"},

@@ -3,16 +3,20 @@
 // and the host's panels take touches before the game.
 #include "host/standin/StandInHost.h"
 #include "Platform/NativeManager.h"
+#include "Play/PlayTexts.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Files.h"
+#include "engine/render/Label.h"
 #include "engine/render/Renderer.h"
+#include "host/standin/HostOverlay.h"
 #include "support/HostTestDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -335,6 +339,88 @@ TEST_F(StandInHostTest, PlaceholdersAreDrawnAboveTheRunningScene) {
     driver_->step(1);
     EXPECT_TRUE(near(pixelAt({175, 30}), {70, 96, 140, 255})) << "shown after blank frames";
     director_->setRenderer(nullptr);
+}
+
+// At the design's own frame, a tall phone's and a wide tablet's, every panel lies over the whole
+// window, the bands beside the game's area too, and every text keeps inside its box, with no
+// line of one or two characters closing a text of several lines.
+TEST_F(DesktopHostTest, PanelsLieOverTheWholeWindowAndTheirTextsFit) {
+    engine::Files::getInstance().setAssetRoot(VELVANE_SOURCE_DIR "/assets");
+    using Show = std::function<void()>;
+    const std::vector<std::pair<const char*, Show>> shows = {
+        {"hint rectangle", [] { NativeManager::showRectangle(Place::Hint, 20); }},
+        {"trap rectangle", [] { NativeManager::showRectangle(Place::Trap, 20); }},
+        {"retry rectangle", [] { NativeManager::showRectangle(Place::Retry, 20); }},
+        {"result rectangle", [] { NativeManager::showRectangle(Place::Result, 20); }},
+        {"config rectangle", [] { NativeManager::showRectangle(Place::Config, 20); }},
+        {"interstitial", &NativeManager::showIntestitial},
+        {"adsilicon", &NativeManager::showAdSilicon},
+        {"video", &NativeManager::showAdstir},
+        {"hint dialog",
+         [] { NativeManager::confirmMessage(play_text::kVideoHintQuestion, "はい", "いいえ"); }},
+        {"answer dialog",
+         [] { NativeManager::confirmMessage(play_text::kSeeAnswerQuestion, "はい", "いいえ"); }},
+    };
+    const auto characters = [](const std::string& line) {
+        std::size_t n = 0;
+        for (unsigned char c : line)
+            n += (c & 0xC0) != 0x80 && c != ' ';
+        return n;
+    };
+    NativeManager::setupRectangle(5);
+    for (const engine::Size frame :
+         {engine::Size(640, 1136), engine::Size(1170, 2532), engine::Size(1536, 2048)}) {
+        SCOPED_TRACE(frame.width);
+        auto renderer = engine::Renderer::createHeadless(frame);
+        ASSERT_TRUE(renderer);
+        director_->getView().setFrameSize(frame);
+        director_->getView().setDesignResolutionSize({640, 1136});
+        director_->setRenderer(renderer.get());
+        const float scale = director_->getView().getScale();
+        for (const auto& [name, show] : shows) {
+            SCOPED_TRACE(name);
+            show();
+            driver_->step(1);
+            const std::vector<HostPanel> panels = host_->panels();
+            ASSERT_EQ(panels.size(), 1u);
+            const HostPanel& panel = panels[0];
+            // Frame pixels just inside the panel's face: at its bottom edge for a rectangle
+            // (in the band below the game's area on a tall phone), at the window's top and left
+            // for a full-screen one.
+            const engine::Vec2 bottomLeft = director_->getView().designToFrame(panel.frame.origin);
+            if (panel.kind == Kind::Rectangle) {
+                EXPECT_FLOAT_EQ(bottomLeft.y, frame.height - 20);
+                const engine::Color4B face =
+                    renderer->readPixel(int(frame.width / 2), int(bottomLeft.y - 8 * scale));
+                EXPECT_GT(face.b, 100) << "the rectangle's face is drawn whole";
+            } else if (panel.kind != Kind::Dialog) {
+                EXPECT_EQ(bottomLeft, engine::Vec2(0, frame.height));
+                for (const engine::Vec2 at : {engine::Vec2(frame.width / 2, 50 * scale),
+                                              engine::Vec2(50 * scale, frame.height / 2)}) {
+                    EXPECT_GT(renderer->readPixel(int(at.x), int(at.y)).b, 60)
+                        << "the face reaches the window's edge at " << at.x << ", " << at.y;
+                }
+            }
+            const auto& texts = host_->overlay().placedTexts();
+            EXPECT_EQ(texts.size(), 1 + panel.buttons.size());
+            for (const host::HostOverlay::PlacedText& text : texts) {
+                const std::vector<std::string>& lines = text.label->getLines();
+                ASSERT_FALSE(lines.empty());
+                SCOPED_TRACE(text.label->getString());
+                EXPECT_LE(text.label->getContentSize().height, text.box.size.height);
+                EXPECT_LE(text.label->getContentSize().width, text.box.size.width);
+                if (lines.size() > 1) EXPECT_GT(characters(lines.back()), 2u) << lines.back();
+            }
+            if (panel.kind == Kind::Rectangle) {
+                NativeManager::hideRectangle(static_cast<Place>(panel.place));
+            } else {
+                driver_->tap(centre(panel.buttons[0].frame));
+            }
+            driver_->step(1);
+            EXPECT_TRUE(host_->panels().empty());
+        }
+        director_->setRenderer(nullptr);
+    }
 }
 
 } // namespace
