@@ -191,9 +191,10 @@ HostPanel StandInHost::modalPanel(const Modal& modal) const {
                                   kDialogButtonWidth, kDialogButtonHeight)});
         return panel;
     }
-    // Full-screen placeholders cover the whole window, the bands beside the game's area too.
-    const Rect screen = view().getFrameInDesign();
-    panel.frame = screen;
+    // Full-screen placeholders cover the whole window, the bands beside the game's area too;
+    // their close button stays in the game area's top-right corner, where a script's tap in
+    // design units finds it at every frame size.
+    panel.frame = view().getFrameInDesign();
     if (modal.kind == Kind::Video) {
         char title[64];
         std::snprintf(title, sizeof title, "動画広告\nあと %d 秒",
@@ -202,8 +203,8 @@ HostPanel StandInHost::modalPanel(const Modal& modal) const {
     } else {
         panel.title = modal.kind == Kind::Interstitial ? "インタースティシャル広告" : "AdSilicon";
     }
-    panel.buttons.push_back({kCloseLabel, Rect(screen.getMaxX() - kFullScreenButtonWidth - 24,
-                                               screen.getMaxY() - kFullScreenButtonHeight - 24,
+    panel.buttons.push_back({kCloseLabel, Rect(size.width - kFullScreenButtonWidth - 24,
+                                               size.height - kFullScreenButtonHeight - 24,
                                                kFullScreenButtonWidth, kFullScreenButtonHeight)});
     return panel;
 }
