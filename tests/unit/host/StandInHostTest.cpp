@@ -344,7 +344,7 @@ TEST_F(StandInHostTest, PlaceholdersAreDrawnAboveTheRunningScene) {
 // At the design's own frame, a tall phone's and a wide tablet's, every panel lies over the whole
 // window, the bands beside the game's area too, and every text keeps inside its box, with no
 // line of one or two characters closing a text of several lines.
-TEST_F(DesktopHostTest, PanelsLieOverTheWholeWindowAndTheirTextsFit) {
+TEST_F(StandInHostTest, PanelsLieOverTheWholeWindowAndTheirTextsFit) {
     engine::Files::getInstance().setAssetRoot(VELVANE_SOURCE_DIR "/assets");
     using Show = std::function<void()>;
     const std::vector<std::pair<const char*, Show>> shows = {
