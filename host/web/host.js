@@ -78,7 +78,12 @@
     }
   }
 
+  // A new version waiting from an earlier visit is taken before the game starts.
+  const updating = scriptUrl ? Promise.resolve(false) : velvaneUpdate.start(() => velvaneStore.idle());
+
   function setUp() {
+    Module.addRunDependency("velvane-update");
+    updating.then((reloading) => reloading || Module.removeRunDependency("velvane-update"));
     Module.addRunDependency("velvane-store");
     velvaneStore.open(FS, velvaneNotices.otherTab).then(({ persistent, why }) => {
       if (!persistent) velvaneNotices.storageLost(why);
@@ -186,5 +191,4 @@
     },
   };
 
-  if (!scriptUrl) velvaneUpdate.start(() => velvaneStore.idle());
 })();

@@ -2,12 +2,14 @@
 // whether a new version was deployed, once the title shows, so that its downloads never
 // compete with the first load. A new version installs beside the running one and waits; the
 // page takes it at a safe moment, never mixing files of two versions:
-// - at the next start, before the title: the waiting version is activated and the page
+// - at the next start, before the game starts: the waiting version is activated and the page
 //   reloads from it at once;
 // - during a visit, when the player asks: a notice offers it, and the page reloads from the new
 //   version once the store's last copy has ended.
-//   velvaneUpdate.start(takeWhenIdle)  at page start; `takeWhenIdle` -> Promise that resolves
-//                                      when the page may reload
+//   velvaneUpdate.start(takeWhenIdle)  at page start -> Promise<bool>: true while the page
+//                                      reloads into a new version (the game must not start);
+//                                      `takeWhenIdle` -> Promise that resolves when the page
+//                                      may reload
 //   velvaneUpdate.titleShown()         the title is on screen
 "use strict";
 (function () {
@@ -27,12 +29,16 @@
     worker.postMessage("take");
   }
 
-  /// A version is waiting: taken before the title, offered after it.
+  /// A version is waiting: taken before the title (true), offered after it.
   function waiting(registration) {
     const worker = registration.waiting;
-    if (!worker || !registration.active) return;
-    if (!titleReached) take(worker);
-    else velvaneNotices.updateReady(() => whenIdle().then(() => take(worker)));
+    if (!worker || !registration.active) return false;
+    if (!titleReached) {
+      take(worker);
+      return true;
+    }
+    velvaneNotices.updateReady(() => whenIdle().then(() => take(worker)));
+    return false;
   }
 
   function watch(registration) {
@@ -47,12 +53,12 @@
 
   window.velvaneUpdate = {
     start(takeWhenIdle) {
-      if (!supported) return;
+      if (!supported) return Promise.resolve(false);
       enabled = true;
       whenIdle = takeWhenIdle;
-      navigator.serviceWorker.getRegistration().then((registration) => {
-        if (registration) waiting(registration);
-      }).catch(() => {});
+      return navigator.serviceWorker.getRegistration()
+        .then((registration) => !!registration && waiting(registration))
+        .catch(() => false);
     },
     titleShown() {
       if (!enabled || titleReached) return;
