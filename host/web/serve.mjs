@@ -12,6 +12,7 @@ const types = {
   ".data": "application/octet-stream", ".json": "application/json; charset=utf-8",
   ".jsonl": "application/json; charset=utf-8", ".png": "image/png",
   ".webmanifest": "application/manifest+json", ".txt": "text/plain; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
 };
 
 /// Serves files under `root`; `routes` maps a path to a handler(req, res) that goes first.
