@@ -4,15 +4,13 @@
 #include "engine/render/Sprite.h"
 
 #include <algorithm>
-#include <functional>
-#include <vector>
 
 namespace host {
 
 namespace {
 
-/// Calls `visit` for every node under `root` in drawing order.
-void walkInDrawingOrder(engine::Node* node, const std::function<void(engine::Node*)>& visit) {
+void collect(engine::Node* node, std::vector<engine::Node*>& out) {
+    // A sorted copy: the query leaves the scene as it is.
     std::vector<engine::Node*> children = node->getChildren();
     std::stable_sort(children.begin(), children.end(), [](engine::Node* a, engine::Node* b) {
         return a->getLocalZOrder() < b->getLocalZOrder();
@@ -20,18 +18,27 @@ void walkInDrawingOrder(engine::Node* node, const std::function<void(engine::Nod
     auto firstNonNegative = std::find_if(children.begin(), children.end(),
                                          [](engine::Node* n) { return n->getLocalZOrder() >= 0; });
     for (auto it = children.begin(); it != firstNonNegative; ++it)
-        walkInDrawingOrder(*it, visit);
-    visit(node);
+        collect(*it, out);
+    out.push_back(node);
     for (auto it = firstNonNegative; it != children.end(); ++it)
-        walkInDrawingOrder(*it, visit);
+        collect(*it, out);
 }
 
-engine::Vec2 worldCentre(const engine::Node* node) {
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace({size.width / 2, size.height / 2});
+/// The last node in drawing order of type T for which `match` holds.
+template <typename T, typename Match> T* topmost(engine::Node* root, Match match) {
+    const std::vector<engine::Node*> nodes = nodesInDrawingOrder(root);
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        if (auto* node = dynamic_cast<T*>(*it); node && isShown(node) && match(*node)) return node;
+    return nullptr;
 }
 
 } // namespace
+
+std::vector<engine::Node*> nodesInDrawingOrder(engine::Node* root) {
+    std::vector<engine::Node*> nodes;
+    if (root) collect(root, nodes);
+    return nodes;
+}
 
 bool isShown(const engine::Node* node) {
     for (; node; node = node->getParent())
@@ -39,26 +46,21 @@ bool isShown(const engine::Node* node) {
     return true;
 }
 
+engine::Vec2 worldCentre(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace({size.width / 2, size.height / 2});
+}
+
 engine::Button* findTouchableButton(engine::Node* root, const std::string& normalImage) {
-    engine::Button* found = nullptr;
-    if (!root) return nullptr;
-    walkInDrawingOrder(root, [&](engine::Node* node) {
-        auto* button = dynamic_cast<engine::Button*>(node);
-        if (button && button->getNormalImage() == normalImage && isShown(button) &&
-            button->acceptsTouchAt(worldCentre(button)))
-            found = button;
+    return topmost<engine::Button>(root, [&](engine::Button& button) {
+        return button.getNormalImage() == normalImage &&
+               button.acceptsTouchAt(worldCentre(&button));
     });
-    return found;
 }
 
 engine::Sprite* findVisibleSprite(engine::Node* root, const std::string& image) {
-    engine::Sprite* found = nullptr;
-    if (!root) return nullptr;
-    walkInDrawingOrder(root, [&](engine::Node* node) {
-        auto* sprite = dynamic_cast<engine::Sprite*>(node);
-        if (sprite && sprite->getImagePath() == image && isShown(sprite)) found = sprite;
-    });
-    return found;
+    return topmost<engine::Sprite>(
+        root, [&](engine::Sprite& sprite) { return sprite.getImagePath() == image; });
 }
 
 } // namespace host

@@ -103,11 +103,6 @@ void markCleared(int stages, int sections) {
             StageManager::setSectionStatus(s, q, StageManager::StageStatus::Clear);
 }
 
-engine::Vec2 worldCentre(const engine::Node* node) {
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace({size.width / 2, size.height / 2});
-}
-
 engine::Node* touchableButton(const std::string& normalImage) {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     return scene ? host::findTouchableButton(scene, normalImage) : nullptr;

@@ -51,8 +51,6 @@ void storeCatalogue(const std::string& json);
 /// Marks every question of the first `stages` stages (ids 1..stages, `sections` each) cleared.
 void markCleared(int stages, int sections);
 
-/// Centre of `node` in world coordinates.
-engine::Vec2 worldCentre(const engine::Node* node);
 /// The running scene's topmost touchable button with that normal image, or null.
 engine::Node* touchableButton(const std::string& normalImage);
 

@@ -8,6 +8,7 @@
 //
 // Counters: <screen>_<mode>_cpu_pct (per cent of one core) and <screen>_<mode>_draws_per_s.
 #include "GameSession.h"
+#include "host/script/SceneQuery.h"
 
 #include "Platform/AppDelegate.h"
 #include "engine/core/Director.h"
@@ -128,7 +129,7 @@ Steps::Step press(const std::string& image) {
         }
         engine::Node* button = bench::touchableButton(image);
         if (!button) return false;
-        *downAt = bench::worldCentre(button);
+        *downAt = host::worldCentre(button);
         loop.touch(Phase::Began, 0, *downAt);
         *down = true;
         return false;

@@ -20,6 +20,7 @@
 #include "GameSession.h"
 #include "PlainQuads.h"
 #include "StrongProgram.h"
+#include "host/script/SceneQuery.h"
 
 #include "Data/StageManager.h"
 #include "Platform/AppDelegate.h"
@@ -143,7 +144,7 @@ void tap(Vec2 at) {
 bool press(const std::string& image) {
     engine::Node* button = bench::touchableButton(image);
     if (!button) return false;
-    tap(bench::worldCentre(button));
+    tap(host::worldCentre(button));
     return true;
 }
 
@@ -393,7 +394,7 @@ void BM_PlayOpenings(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return slowest;
     };
-    tap(bench::worldCentre(select->stageLayer->cells[0]));
+    tap(host::worldCentre(select->stageLayer->cells[0]));
     second(); // the question list slides in; the worker decodes the play screen
     auto timed = [](const std::function<void()>& open) {
         const double t0 = nowMs();

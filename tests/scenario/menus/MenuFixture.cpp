@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Sprite.h"
+#include "host/script/SceneQuery.h"
 
 #include <chrono>
 #include <thread>
@@ -89,9 +90,7 @@ StageSelect* MenuFixture::stageSelect() const {
 }
 
 engine::Vec2 MenuFixture::rowCentre(const std::vector<engine::Sprite*>& cells, std::size_t index) {
-    const engine::Sprite* cell = cells.at(index);
-    const engine::Size c = cell->getContentSize();
-    return cell->convertToWorldSpace({c.width / 2, c.height / 2});
+    return ::host::worldCentre(cells.at(index));
 }
 
 std::string MenuFixture::markImage(const engine::Sprite* cell) {

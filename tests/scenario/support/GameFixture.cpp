@@ -7,6 +7,7 @@
 #include "engine/render/Button.h"
 #include "engine/render/Renderer.h"
 
+#include "host/script/SceneQuery.h"
 #include "host/standin/NativeAdKitStandIn.h"
 #include "host/start/GameStart.h"
 
@@ -18,17 +19,6 @@ namespace {
 
 constexpr float kStep = 1.0f / 60;
 constexpr engine::Size kDesign{640, 1136};
-
-void collect(engine::Node* node, std::vector<engine::Node*>& out) {
-    node->sortChildren();
-    const auto& children = node->getChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        collect(children[i], out);
-    out.push_back(node);
-    for (; i < children.size(); ++i)
-        collect(children[i], out);
-}
 
 } // namespace
 
@@ -111,15 +101,11 @@ engine::Scene* GameFixture::scene() const {
 }
 
 std::vector<engine::Node*> GameFixture::nodesInDrawingOrder() const {
-    std::vector<engine::Node*> nodes;
-    if (auto* running = scene()) collect(running, nodes);
-    return nodes;
+    return ::host::nodesInDrawingOrder(scene());
 }
 
 bool GameFixture::isShown(const engine::Node* node) {
-    for (; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    return true;
+    return ::host::isShown(node);
 }
 
 engine::Node* GameFixture::findImage(const std::string& path) const {
@@ -160,8 +146,7 @@ bool GameFixture::press(const std::string& image) {
         ADD_FAILURE() << "no button " << image << " on screen";
         return false;
     }
-    const auto size = button->getContentSize();
-    const auto centre = button->convertToWorldSpace({size.width / 2, size.height / 2});
+    const engine::Vec2 centre = ::host::worldCentre(button);
     if (!button->acceptsTouchAt(centre)) {
         ADD_FAILURE() << "button " << image << " does not take touches";
         return false;
