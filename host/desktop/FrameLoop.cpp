@@ -13,7 +13,16 @@
 #include <cmath>
 #include <cstring>
 
-namespace engine {
+namespace host {
+
+using engine::Application;
+using engine::Director;
+using engine::Log;
+using engine::Redraw;
+using engine::Renderer;
+using engine::Size;
+using engine::TouchPhase;
+using engine::Vec2;
 
 namespace {
 
@@ -262,4 +271,4 @@ void FrameLoop::handleEvent(const SDL_Event& event) {
     }
 }
 
-} // namespace engine
+} // namespace host

@@ -33,16 +33,18 @@ struct SDL_Window;
 union SDL_Event;
 
 namespace engine {
-
 class Application;
 class Renderer;
+} // namespace engine
+
+namespace host {
 
 class FrameLoop {
 public:
     struct Options {
         bool headless = false;
         /// Window or surface size in pixels.
-        Size frameSize{640, 1136};
+        engine::Size frameSize{640, 1136};
         /// Windowed only: shrink the window, keeping its shape, until it fits on the screen
         /// (the usable area of the first display, less a small margin).
         bool fitToDisplay = false;
@@ -59,9 +61,9 @@ public:
         bool keepFrame = false;
     };
 
-    using TouchFilter = Engine::TouchFilter;
+    using TouchFilter = engine::Engine::TouchFilter;
     using FrameHook = std::function<void(FrameLoop& loop)>;
-    using OverlayHook = Engine::OverlayHook;
+    using OverlayHook = engine::Engine::OverlayHook;
 
     explicit FrameLoop(Options options);
     ~FrameLoop();
@@ -71,7 +73,7 @@ public:
     /// Calls the application's context hook, creates the window or surface and the renderer,
     /// calls applicationDidFinishLaunching and runs frames. Returns the exit status: 0 after
     /// a normal end, 1 when the renderer cannot be made or launching fails.
-    int run(Application& app);
+    int run(engine::Application& app);
     /// Ends the loop after the current frame.
     void quit() { quit_ = true; }
 
@@ -88,8 +90,8 @@ public:
     /// Frames run so far (every pass of the loop, also while in the background).
     unsigned long getFrameCount() const { return engine_.getFrameCount(); }
     /// The renderer, once run() has created it (it lives as long as the loop).
-    Renderer* getRenderer() const { return engine_.getRenderer(); }
-    Engine& getEngine() { return engine_; }
+    engine::Renderer* getRenderer() const { return engine_.getRenderer(); }
+    engine::Engine& getEngine() { return engine_; }
     SDL_Window* getWindow() const { return window_; }
     /// Windowed: switches between full screen and a window (what F11 and Alt+Enter do).
     void toggleFullscreen();
@@ -97,7 +99,7 @@ public:
 
     // ---- Input and life cycle, as the window would deliver them -------------------------------
     /// A touch in design coordinates, through the filter to the running scene.
-    void touch(TouchPhase phase, int id, Vec2 location) {
+    void touch(engine::TouchPhase phase, int id, engine::Vec2 location) {
         engine_.touchInDesign(phase, id, location);
     }
     /// Calls the application's background hook (once until the next foreground).
@@ -112,14 +114,14 @@ private:
     void handleKey(const SDL_Event& event);
     void setWindowIcon();
     /// Window position (points) to frame pixels.
-    Vec2 windowToPixel(float x, float y) const;
+    engine::Vec2 windowToPixel(float x, float y) const;
     void resizeFrame();
     /// The next frame is drawn whole (the window lost its pixels, or may have).
     void invalidateFrame();
     void pace(std::uint64_t frameStart);
 
     Options options_;
-    Engine engine_;
+    engine::Engine engine_;
     SDL_Window* window_ = nullptr;
     bool videoStarted_ = false;
     bool quit_ = false;
@@ -129,4 +131,4 @@ private:
     bool mouseDown_ = false;
 };
 
-} // namespace engine
+} // namespace host

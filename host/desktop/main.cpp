@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     start.installHost = [&standInHost] { standInHost.install(); };
     const std::unique_ptr<engine::Application> app = host::startGame(std::move(start));
 
-    engine::FrameLoop::Options loopOptions;
+    host::FrameLoop::Options loopOptions;
     loopOptions.headless = options.headless;
     if (options.frame) loopOptions.frameSize = *options.frame;
     loopOptions.fitToDisplay = !options.headless && !options.frame;
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     loopOptions.renderOnDemand = !options.headless;
     // A window's screenshots read the last frame back after it was presented.
     loopOptions.keepFrame = !options.shots.empty();
-    engine::FrameLoop loop(loopOptions);
+    host::FrameLoop loop(loopOptions);
     loop.setOverlay([&standInHost](engine::Renderer& renderer) { standInHost.draw(renderer); });
     loop.setTouchFilter([&standInHost](engine::TouchPhase phase, int id, engine::Vec2 at) {
         return standInHost.offerTouch(phase, id, at);
@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     const bool awaitReplies = options.headless && !options.realtime;
     if (!script.empty() || options.headless) {
         loop.setBeforeFrame(
-            [&player, &script, paced, awaitReplies, firstFrame](engine::FrameLoop& l) {
+            [&player, &script, paced, awaitReplies, firstFrame](host::FrameLoop& l) {
                 if (paced)
                     std::this_thread::sleep_until(
                         firstFrame + std::chrono::microseconds(l.getFrameCount() * 1000000 / 60));

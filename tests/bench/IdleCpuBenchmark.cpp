@@ -45,10 +45,10 @@ double wallSeconds() {
 /// A list of steps run one per frame (each returns true when it is done).
 class Steps {
 public:
-    using Step = std::function<bool(engine::FrameLoop&)>;
+    using Step = std::function<bool(host::FrameLoop&)>;
     void add(Step step) { steps_.push_back(std::move(step)); }
     /// Runs the current step; false once every step is done.
-    bool run(engine::FrameLoop& loop) {
+    bool run(host::FrameLoop& loop) {
         while (next_ < steps_.size() && steps_[next_](loop))
             ++next_;
         return next_ < steps_.size();
@@ -67,7 +67,7 @@ Steps::Step measure(benchmark::State& state, const std::string& name, bool onDem
         unsigned long drawn = 0;
     };
     auto start = std::make_shared<Start>();
-    return [&state, name, onDemand, start](engine::FrameLoop& loop) {
+    return [&state, name, onDemand, start](host::FrameLoop& loop) {
         engine::Director* director = engine::Director::getInstance();
         if (!start->started) {
             loop.setRenderOnDemand(onDemand);
@@ -92,7 +92,7 @@ Steps::Step measure(benchmark::State& state, const std::string& name, bool onDem
 Steps::Step waitForStill(bench::GameSession& game, const std::string& screen) {
     auto quietSince = std::make_shared<unsigned long>(0);
     auto lastDrawn = std::make_shared<unsigned long>(~0ul);
-    return [&game, screen, quietSince, lastDrawn](engine::FrameLoop& loop) {
+    return [&game, screen, quietSince, lastDrawn](host::FrameLoop& loop) {
         loop.setRenderOnDemand(true);
         engine::Director* director = engine::Director::getInstance();
         if (!game.lastScreenIs(screen) || director->isInTransition()) return false;
@@ -108,7 +108,7 @@ Steps::Step waitForStill(bench::GameSession& game, const std::string& screen) {
 /// Waits until `screen` is up and no transition runs, then one more second.
 Steps::Step waitForScreen(bench::GameSession& game, const std::string& screen) {
     auto since = std::make_shared<unsigned long>(0);
-    return [&game, screen, since](engine::FrameLoop& loop) {
+    return [&game, screen, since](host::FrameLoop& loop) {
         if (!game.lastScreenIs(screen) || engine::Director::getInstance()->isInTransition()) {
             *since = 0;
             return false;
@@ -121,7 +121,7 @@ Steps::Step waitForScreen(bench::GameSession& game, const std::string& screen) {
 Steps::Step press(const std::string& image) {
     auto downAt = std::make_shared<engine::Vec2>();
     auto down = std::make_shared<bool>(false);
-    return [image, downAt, down](engine::FrameLoop& loop) {
+    return [image, downAt, down](host::FrameLoop& loop) {
         using Phase = engine::TouchPhase;
         if (*down) {
             loop.touch(Phase::Ended, 0, *downAt);
@@ -141,16 +141,16 @@ void BM_IdleCpu(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     for (auto _ : state) {
         bench::GameSession game;
-        engine::FrameLoop::Options options;
+        host::FrameLoop::Options options;
         options.headless = false; // paced like a phone's display
-        engine::FrameLoop loop(options);
+        host::FrameLoop loop(options);
         loop.setOverlay([&game](engine::Renderer& r) { game.host().draw(r); });
 
         Steps steps;
         steps.add(waitForScreen(game, "トップ"));
         steps.add(measure(state, "title", true));
         steps.add(measure(state, "title", false));
-        steps.add([](engine::FrameLoop&) {
+        steps.add([](host::FrameLoop&) {
             bench::markCleared(kStages, kSections); // every row gets a stamp
             return true;
         });
@@ -158,7 +158,7 @@ void BM_IdleCpu(benchmark::State& state) {
         steps.add(waitForStill(game, "ステージ選択"));
         steps.add(measure(state, "select", true));
         steps.add(measure(state, "select", false));
-        loop.setBeforeFrame([&steps](engine::FrameLoop& l) {
+        loop.setBeforeFrame([&steps](host::FrameLoop& l) {
             if (!steps.run(l)) l.quit();
         });
         if (loop.run(game.app()) != 0) state.SkipWithError("the game did not start");

@@ -51,10 +51,10 @@ int runGame(int fd) {
         if (m.fetchEnd == 0 && line.find("request failed") != std::string::npos)
             m.fetchEnd = nowMs();
     });
-    engine::FrameLoop loop(engine::FrameLoop::Options{});
+    host::FrameLoop loop(host::FrameLoop::Options{});
     unsigned long titleMadeBy = 0; ///< Drawn frames once the title exists.
     loop.setOverlay([&game](engine::Renderer& r) { game.host().draw(r); });
-    loop.setAfterFrame([&](engine::FrameLoop& l) {
+    loop.setAfterFrame([&](host::FrameLoop& l) {
         engine::Director* director = engine::Director::getInstance();
         const double now = nowMs();
         if (m.splash == 0 && director->getDrawnFrames() > 0) m.splash = now;

@@ -161,7 +161,7 @@ public:
     void applicationWillEnterForeground() override {}
 
     /// Before frame n: the list's scroll for that frame.
-    void beforeFrame(engine::FrameLoop& loop, unsigned long n) {
+    void beforeFrame(host::FrameLoop& loop, unsigned long n) {
         // The frame after the measured ones is the screenshot: keep it readable.
         if (n == options_.warmup + options_.frames && !options_.shot.empty())
             loop.getRenderer()->setKeepFrame(true);
@@ -170,7 +170,7 @@ public:
     }
 
     /// After frame n (0-based) has been drawn and presented.
-    void afterFrame(engine::FrameLoop& loop, unsigned long n) {
+    void afterFrame(host::FrameLoop& loop, unsigned long n) {
         const double wall = wallMs(), cpu = cpuMs();
         if (n >= options_.warmup) {
             walls_.push_back(wall - lastWall_);
@@ -191,7 +191,7 @@ public:
     int status() const { return status_; }
 
 private:
-    void report(engine::FrameLoop& loop) {
+    void report(host::FrameLoop& loop) {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(loop.getRenderer()->getSdlRenderer(), &info);
         const std::size_t frames = walls_.size();
@@ -247,13 +247,13 @@ int main(int argc, char** argv) {
     if (SDL_Init(0) != 0) return 1;
 
     PeerSceneApp app(options);
-    engine::FrameLoop::Options loopOptions;
+    host::FrameLoop::Options loopOptions;
     loopOptions.frameSize = engine::Size(kWidth, kHeight);
     loopOptions.renderOnDemand = false;
     loopOptions.title = "Velvane peer scene";
-    engine::FrameLoop loop(loopOptions);
-    loop.setBeforeFrame([&app](engine::FrameLoop& l) { app.beforeFrame(l, l.getFrameCount()); });
-    loop.setAfterFrame([&app](engine::FrameLoop& l) { app.afterFrame(l, l.getFrameCount() - 1); });
+    host::FrameLoop loop(loopOptions);
+    loop.setBeforeFrame([&app](host::FrameLoop& l) { app.beforeFrame(l, l.getFrameCount()); });
+    loop.setAfterFrame([&app](host::FrameLoop& l) { app.afterFrame(l, l.getFrameCount() - 1); });
     const int status = loop.run(app);
     engine::Director::destroyInstance();
     SDL_Quit();

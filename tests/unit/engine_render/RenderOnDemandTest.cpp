@@ -266,15 +266,15 @@ TEST(RenderOnDemandLoop, TouchesAndTheOverlayDrawTheNextFrameHooksRunEveryFrame)
     for (const bool onDemand : {true, false}) {
         SCOPED_TRACE(onDemand ? "on demand" : "every frame");
         StillApp app;
-        engine::FrameLoop::Options options;
+        host::FrameLoop::Options options;
         options.headless = true;
         options.frameSize = {64, 64};
         options.maxFrames = 30;
         options.renderOnDemand = onDemand;
-        engine::FrameLoop loop(options);
+        host::FrameLoop loop(options);
         int overlayDraws = 0, hooks = 0;
         loop.setOverlay([&overlayDraws](engine::Renderer&) { ++overlayDraws; });
-        loop.setBeforeFrame([&hooks](engine::FrameLoop& l) {
+        loop.setBeforeFrame([&hooks](host::FrameLoop& l) {
             ++hooks;
             if (l.getFrameCount() == 10) l.touch(engine::TouchPhase::Began, 0, {5, 5});
             if (l.getFrameCount() == 20) engine::Redraw::request(); // the host's panels changed

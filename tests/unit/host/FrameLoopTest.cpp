@@ -22,7 +22,7 @@
 
 namespace {
 
-using engine::FrameLoop;
+using host::FrameLoop;
 using engine::Vec2;
 using Phase = engine::TouchPhase;
 
