@@ -30,6 +30,21 @@ public:
     static void install(std::unique_ptr<AudioPlayer> player);
 };
 
+/// Plays nothing and keeps nothing but whether music is playing (a headless run's player: a
+/// trace, when asked for, records the calls).
+class SilentAudioPlayer : public AudioPlayer {
+public:
+    void preloadMusic(const std::string&) override {}
+    void playMusic(const std::string&, bool) override { playing_ = true; }
+    void stopMusic() override { playing_ = false; }
+    bool isMusicPlaying() const override { return playing_; }
+    void preloadEffect(const std::string&) override {}
+    void playEffect(const std::string&, float, float, float) override {}
+
+private:
+    bool playing_ = false;
+};
+
 /// Records every call as a line like "playEffect tap.mp3 1 0 1"; plays nothing. Numbers are
 /// written in their shortest form ("1", "0.5"), the loop flag as "true"/"false".
 class RecordingAudioPlayer : public AudioPlayer {

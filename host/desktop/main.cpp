@@ -163,15 +163,17 @@ int main(int argc, char** argv) {
     start.assetRoot = options.assets;
     start.dataFolder = options.dataDir;
     start.seed = options.seed;
-    // Headless runs are silent; a window plays sound. Either way every call is traced.
+    // Headless runs are silent; a window plays sound. With a trace, every call is traced.
     std::unique_ptr<engine::AudioPlayer> speaker =
-        options.headless ? std::make_unique<engine::RecordingAudioPlayer>()
+        options.headless ? std::make_unique<engine::SilentAudioPlayer>()
                          : engine::createSdlAudioPlayer();
-    start.audio = std::make_unique<host::TracingAudioPlayer>(
-        std::move(speaker),
-        [&trace](const std::string& call, const std::vector<host::TraceValue>& args) {
-            trace.write(traceFrame(), "audio." + call, args);
-        });
+    if (trace.isOpen())
+        speaker = std::make_unique<host::TracingAudioPlayer>(
+            std::move(speaker),
+            [&trace](const std::string& call, const std::vector<host::TraceValue>& args) {
+                trace.write(traceFrame(), "audio." + call, args);
+            });
+    start.audio = std::move(speaker);
     start.adKit = std::make_unique<NativeAdKitStandIn>();
     start.installHost = [&standInHost] { standInHost.install(); };
     const std::unique_ptr<engine::Application> app = host::startGame(std::move(start));

@@ -140,13 +140,13 @@ std::vector<StandInHost::Call> StandInHost::callsTo(const std::string& method) c
 
 void StandInHost::record(const std::string& method, const std::vector<HostArg>& args) {
     Call call{engine::Director::getInstance()->getTotalFrames(), method, args};
-    calls_.push_back(call);
+    if (keepCalls_) calls_.push_back(call);
     if (observer_) observer_(call, false);
 }
 
 void StandInHost::callGame(const std::string& callback) {
     Call call{engine::Director::getInstance()->getTotalFrames(), callback, {}};
-    answers_.push_back(call);
+    if (keepCalls_) answers_.push_back(call);
     if (observer_) observer_(call, true);
     NativeManager::runHostCallback(callback);
 }

@@ -9,8 +9,10 @@
 //     adstirFailed when closed early;
 //   - the confirmation dialog: a modal panel with its message and two labelled buttons that
 //     answer confirmPositive / confirmNegative.
-// Share, open-URL, screen and event calls are only recorded. Every call is recorded with the
-// frame it came in, and every answer the host gives the game too.
+// Share, open-URL, screen and event calls only go to the observer. Every call goes to the
+// observer with the frame it came in, and every answer the host gives the game too; they are
+// kept for calls() and answers() only when keepCalls() asks (tests and benchmarks), so that a
+// long run's memory does not grow with play.
 //
 // The host's modal panels take touches before the game: input is offered to touchBegan first
 // and goes to the game only when the host does not take it. Rectangle placeholders only show;
@@ -69,6 +71,8 @@ public:
 
     /// Called for every call and every answer, as it happens (the runner's trace).
     void setObserver(Observer observer) { observer_ = std::move(observer); }
+    /// Keeps every call and answer from now on for the three below (off: they stay empty).
+    void keepCalls(bool keep) { keepCalls_ = keep; }
     const std::vector<Call>& calls() const { return calls_; }
     std::vector<Call> callsTo(const std::string& method) const;
     const std::vector<Call>& answers() const { return answers_; }
@@ -129,6 +133,7 @@ private:
     int prepared_ = 0;
     std::map<int, float> shown_; ///< place -> offset in frame pixels
     std::vector<Modal> modals_;
+    bool keepCalls_ = false;
     std::vector<Call> calls_, answers_;
     Observer observer_;
 

@@ -29,6 +29,7 @@ GameSession::GameSession() {
     start.adKit = std::make_unique<NativeAdKitStandIn>();
     start.installHost = [this] {
         host_ = std::make_unique<host::StandInHost>();
+        host_->keepCalls(true); // the screens it was sent
         host_->install();
     };
     app_ = host::startGame(std::move(start));

@@ -10,6 +10,7 @@
 #include "engine/core/Ref.h"
 #include "engine/platform/BuildInfo.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 
@@ -23,12 +24,14 @@ constexpr int kUsage = 2;
 
 /// The row image of the stage and question lists; its height spaces the rows.
 constexpr const char* kListRowImage = "image/stage/stage_close.png";
+/// Most passes of a play-through script (a soak of 60,000 questions of the shipped game).
+constexpr long kMaxPasses = 1000;
 
 const char* const kUsageText =
     "usage: velvane-catalogue check [--assets DIR] [--art DIR] [--json] FILE\n"
     "       velvane-catalogue sheet [--assets DIR] FILE OUT.png\n"
     "       velvane-catalogue wrap  [--assets DIR] [--version V] [--review] FILE OUT.json\n"
-    "       velvane-catalogue play  [--assets DIR] FILE OUT.jsonl\n"
+    "       velvane-catalogue play  [--assets DIR] [--passes N] FILE OUT.jsonl\n"
     "       velvane-catalogue --version | --help\n";
 
 struct Arguments {
@@ -37,6 +40,7 @@ struct Arguments {
     CheckOptions options; ///< --art DIR: the art sources, for the checks of the evidence
     bool json = false;
     AppInfoFields fields;
+    int passes = 1;                 ///< play: times the whole catalogue is played in the one run
     std::vector<std::string> files; ///< FILE, then OUT for sheet, wrap and play
 };
 
@@ -65,6 +69,15 @@ bool parseArguments(const std::vector<std::string>& args, Arguments& parsed, std
             parsed.fields.version = args[++i];
         } else if (arg == "--review" && wrap) {
             parsed.fields.isReview.assign(1, '1');
+        } else if (arg == "--passes" && parsed.command == "play" && hasValue) {
+            const std::string& value = args[++i];
+            char* end = nullptr;
+            const long passes = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || passes < 1 || passes > kMaxPasses) {
+                error = "--passes takes a number from 1 to " + std::to_string(kMaxPasses);
+                return false;
+            }
+            parsed.passes = int(passes);
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown or incomplete option \"" + arg + "\" for " + parsed.command;
             return false;
@@ -201,7 +214,7 @@ int play(const Arguments& args, std::ostream& out, std::ostream& err) {
     }
     std::string error;
     const std::optional<PlaythroughScript> script =
-        writePlaythroughScript(examined.catalogue.stages, row->height, error);
+        writePlaythroughScript(examined.catalogue.stages, row->height, error, args.passes);
     if (!script) {
         out << file << ": " << error << "\n";
         return kProblems;

@@ -140,7 +140,7 @@ private:
 
 std::optional<PlaythroughScript>
 writePlaythroughScript(const std::vector<StageManager::StageData>& stages, float rowHeight,
-                       std::string& error) {
+                       std::string& error, int passes) {
     PlaythroughScript script;
     Writer w(script);
     const int count = int(stages.size());
@@ -149,46 +149,48 @@ writePlaythroughScript(const std::vector<StageManager::StageData>& stages, float
     w.press("image/top/btn_start.png");
     w.wait(kAfterSlide);
     w.viewChanged(); // the stage list is shown
-    for (int i = 0; i < count; ++i) {
-        const StageManager::StageData& stage = stages[std::size_t(i)];
-        // Every return to the lists rebuilds the stage list at its top; later rows need it
-        // scrolled to its end first.
-        float row = rowCentre(i, count, rowHeight, false);
-        if (!rowShown(row, rowHeight)) {
-            row = rowCentre(i, count, rowHeight, true);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int i = 0; i < count; ++i) {
+            const StageManager::StageData& stage = stages[std::size_t(i)];
+            // Every return to the lists rebuilds the stage list at its top; later rows need it
+            // scrolled to its end first.
+            float row = rowCentre(i, count, rowHeight, false);
             if (!rowShown(row, rowHeight)) {
-                error = "stage " + std::to_string(i + 1) +
-                        "'s row shows at neither end of the stage list";
-                return std::nullopt;
+                row = rowCentre(i, count, rowHeight, true);
+                if (!rowShown(row, rowHeight)) {
+                    error = "stage " + std::to_string(i + 1) +
+                            "'s row shows at neither end of the stage list";
+                    return std::nullopt;
+                }
+                // A drag past the end: the list springs back to it, wherever the finger stopped.
+                const float scroll = row - rowCentre(i, count, rowHeight, false);
+                const Vec2 from{kListCentreX, kListBottom + 50};
+                w.drag(from, from + Vec2(0, scroll + 100));
+                w.wait(kAfterScroll);
             }
-            // A drag past the end: the list springs back to it, wherever the finger stopped.
-            const float scroll = row - rowCentre(i, count, rowHeight, false);
-            const Vec2 from{kListCentreX, kListBottom + 50};
-            w.drag(from, from + Vec2(0, scroll + 100));
-            w.wait(kAfterScroll);
-        }
-        w.tap({kListCentreX, row});
-        w.wait(kAfterSlide);
-        w.viewChanged(); // its question list slides in
-        w.tap({kListCentreX, rowCentre(0, int(stage.sections.size()), rowHeight, false)});
-        w.wait(kAfterFade);
-        // A new play screen shows the stage's title on its first question card.
-        w.press("image/play/alpha_bg.png");
-        w.wait(kAfterDismiss);
-        for (std::size_t q = 0; q < stage.sections.size(); ++q) {
-            w.answer(stage, stage.sections[q]);
-            if (q + 1 < stage.sections.size()) {
-                w.press("image/result/clear/btn_next_off.png");
-                w.wait(kAfterPopup);
-                continue;
-            }
-            // "Next" would go on to the next stage's first question on the same screen; the
-            // script goes back to the lists instead and picks it there. After the last
-            // question of the game "next" leaves for the lists itself.
-            w.press(i + 1 < count ? "image/result/clear/btn_list_off.png"
-                                  : "image/result/clear/btn_next_off.png");
+            w.tap({kListCentreX, row});
+            w.wait(kAfterSlide);
+            w.viewChanged(); // its question list slides in
+            w.tap({kListCentreX, rowCentre(0, int(stage.sections.size()), rowHeight, false)});
             w.wait(kAfterFade);
-            w.viewChanged(); // the stage list is shown again
+            // A new play screen shows the stage's title on its first question card.
+            w.press("image/play/alpha_bg.png");
+            w.wait(kAfterDismiss);
+            for (std::size_t q = 0; q < stage.sections.size(); ++q) {
+                w.answer(stage, stage.sections[q]);
+                if (q + 1 < stage.sections.size()) {
+                    w.press("image/result/clear/btn_next_off.png");
+                    w.wait(kAfterPopup);
+                    continue;
+                }
+                // "Next" would go on to the next stage's first question on the same screen; the
+                // script goes back to the lists instead and picks it there. After the last
+                // question of the game "next" leaves for the lists itself.
+                w.press(i + 1 < count ? "image/result/clear/btn_list_off.png"
+                                      : "image/result/clear/btn_next_off.png");
+                w.wait(kAfterFade);
+                w.viewChanged(); // the stage list is shown again
+            }
         }
     }
     return script;

@@ -25,9 +25,11 @@ struct PlaythroughScript {
 /// The script for `stages` (loaded as the game loads them, and passing the catalogue checks:
 /// numbered 1, 2, 3, …, no stage without questions), whose list rows are `rowHeight` design
 /// units high. Nullopt, with the reason in `error`, when a stage's row shows at neither end
-/// of the stage list's scroll (a list of more than ten stages or so).
+/// of the stage list's scroll (a list of more than ten stages or so). With `passes` above 1 the
+/// run plays the whole catalogue that many times, each pass from the stage list the last one
+/// ended on (a soak: the questions are answered again, the rhythms go on counting).
 std::optional<PlaythroughScript>
 writePlaythroughScript(const std::vector<StageManager::StageData>& stages, float rowHeight,
-                       std::string& error);
+                       std::string& error, int passes = 1);
 
 } // namespace catalogue

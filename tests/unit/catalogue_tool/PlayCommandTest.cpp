@@ -92,6 +92,33 @@ TEST_F(PlayCommand, PlaysEveryStageThroughTheListsAndDismissesEveryAdvertisement
     EXPECT_EQ(words(out), expected);
 }
 
+// A soak plays the catalogue again from the stage list the last pass ended on; the rhythms
+// go on counting across passes.
+TEST_F(PlayCommand, PassesPlayTheWholeCatalogueAgainInTheOneRun) {
+    const std::string file = writeCatalogue(stages(1));
+    const fs::path out = root_ / "soak.jsonl";
+    const Run result =
+        run({"play", "--assets", assets_.string(), "--passes", "3", file, out.string()});
+    ASSERT_EQ(result.code, 0) << result.out << result.err;
+    EXPECT_EQ(result.out, "play-through script written to " + out.string() +
+                              ": 6 questions, 1 rectangle-ad overlay, 2 interstitials\n");
+    const std::string q1 = "btn_hint_close marker:200,500@image/illust/room.png btn_answer ";
+    const std::string q2 = "btn_hint_close marker:450,200@image/illust/room.png btn_answer ";
+    // The one stage's row is centred in the list. Result 5 (the third pass's first) brings the
+    // rectangle-ad overlay; the 5th change of view (back to the list after the second pass)
+    // and popup 6 an interstitial.
+    const std::string open = "row:535 row:615 alpha_bg ";
+    EXPECT_EQ(words(out), "btn_start " + open + q1 + "btn_close btn_next " + q2 +
+                              "btn_close btn_next " + open + q1 + "btn_close btn_next " + q2 +
+                              "btn_close btn_next ad " + open + q1 +
+                              "btn_hint_close btn_close btn_next " + q2 + "btn_close ad btn_next");
+
+    for (const char* bad : {"0", "1001", "two", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(run({"play", "--passes", bad, file, out.string()}).code, 2);
+    }
+}
+
 TEST_F(PlayCommand, WritesNothingForACatalogueItCannotPlay) {
     picojson::value broken = goodCatalogue();
     question(broken, 0)["answer_w"] = picojson::value(40.0);

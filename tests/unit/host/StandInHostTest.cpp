@@ -25,8 +25,8 @@ namespace {
 
 using engine::Rect;
 using engine::Vec2;
-using host::StandInHost;
 using host::HostPanel;
+using host::StandInHost;
 using Kind = HostPanel::Kind;
 using Place = NativeManager::RectanglePlace;
 
@@ -272,20 +272,34 @@ TEST_F(StandInHostTest, AnsweringAsTheHostClosesItsPanelFirst) {
     EXPECT_EQ(events_.back(), "confirm_positive");
 }
 
-TEST_F(StandInHostTest, EveryCallIsRecordedWithItsFrameAndSeenByTheObserver) {
+// The observer sees every call and answer; the host keeps them only when asked, so that a long
+// run's memory does not grow with play.
+TEST_F(StandInHostTest, EveryCallIsSeenByTheObserverAndKeptWithItsFrameWhenAsked) {
     std::vector<std::string> observed;
     host_->setObserver([&observed](const StandInHost::Call& call, bool isAnswer) {
         observed.push_back((isAnswer ? "answer " : "call ") + call.method);
     });
+    auto callEveryKind = [this] {
+        NativeManager::sendScreen("トップ");
+        NativeManager::shareTwitter("答え😀", "/tmp/shot.png", nullptr);
+        NativeManager::openURL("https://apps.example.com/velvane");
+        NativeManager::sendEvent("a", "b", "c");
+        NativeManager::confirmMessage("?", "はい", "いいえ");
+        host_->answer("confirmPositive");
+    };
+    const std::vector<std::string> everyKind = {"call sendScreen",     "call shareTwitter",
+                                                "call openURL",        "call sendEvent",
+                                                "call confirmMessage", "answer confirmPositive"};
+    callEveryKind();
+    EXPECT_EQ(observed, everyKind);
+    EXPECT_TRUE(host_->calls().empty());
+    EXPECT_TRUE(host_->answers().empty());
+
+    observed.clear();
+    host_->keepCalls(true);
     driver_->step(3);
     const unsigned long frame = director_->getTotalFrames();
-    NativeManager::sendScreen("トップ");
-    NativeManager::shareTwitter("答え😀", "/tmp/shot.png", nullptr);
-    NativeManager::openURL("https://apps.example.com/velvane");
-    NativeManager::sendEvent("a", "b", "c");
-    NativeManager::confirmMessage("?", "はい", "いいえ");
-    host_->answer("confirmPositive");
-
+    callEveryKind();
     using Args = std::vector<engine::HostArg>;
     const auto& calls = host_->calls();
     ASSERT_EQ(calls.size(), 5u);
@@ -298,9 +312,7 @@ TEST_F(StandInHostTest, EveryCallIsRecordedWithItsFrameAndSeenByTheObserver) {
     EXPECT_EQ(host_->callsTo("openURL").size(), 1u);
     ASSERT_EQ(host_->answers().size(), 1u);
     EXPECT_EQ(host_->answers()[0].method, "confirmPositive");
-    EXPECT_EQ(observed, (std::vector<std::string>{
-                            "call sendScreen", "call shareTwitter", "call openURL",
-                            "call sendEvent", "call confirmMessage", "answer confirmPositive"}));
+    EXPECT_EQ(observed, everyKind);
 }
 
 TEST_F(StandInHostTest, PlaceholdersAreDrawnAboveTheRunningScene) {
