@@ -1,9 +1,10 @@
-// The page's side of the browser build: reads the address (?script=URL, ?trace=1, ?fresh=1,
-// ?http-transfer-timeout=SECONDS), opens the persistent store (store.js), sizes the canvas at
-// the device pixel ratio, turns pointer events into touches and page visibility into
-// background/foreground and silence, and carries out what the game's host asks of the page
-// (trace, title, shots, share, new tabs, copies to persistent storage). Notices to the player
-// are notices.js's, new versions update.js's.
+// The page's side of the browser build: shows the loading screen while host/web/loader.js
+// fetches the engine and the title's files (a retry button when that fails), reads the address
+// (?script=URL, ?trace=1, ?fresh=1, ?http-transfer-timeout=SECONDS), opens the persistent store
+// (store.js), sizes the canvas at the device pixel ratio, turns pointer events into touches and
+// page visibility into background/foreground and silence, and carries out what the game's host
+// asks of the page (trace, title, shots, share, new tabs, copies to persistent storage).
+// Notices to the player are notices.js's, new versions update.js's.
 "use strict";
 (function () {
   const params = new URLSearchParams(location.search);
@@ -18,6 +19,54 @@
   window.velvaneShots = {};
   window.velvaneTimes = { load: performance.now() };
 
+  // ---- Loading: the engine and the title's files first, the rest in the background ----------
+  const loading = document.getElementById("velvane-loading");
+  const loadingBar = loading.querySelector(".bar > div");
+  const loadingText = loading.querySelector(".progress");
+  const megabytes = (n) => (n / 1048576).toFixed(1);
+  function showProgress(got, total) {
+    const percent = total ? Math.floor((got * 100) / total) : 0;
+    loadingBar.style.width = percent + "%";
+    loadingText.textContent = got < total
+      ? `読み込み中… ${megabytes(got)} / ${megabytes(total)} MB（${percent}%）`
+      : "まもなく始まります…";
+  }
+  function showFailure(error) {
+    console.warn("velvane: download failed:", error && error.message ? error.message : error);
+    loading.classList.add("failed");
+  }
+  let engineScriptFailed = false;
+  function loadEngineScript() {
+    engineScriptFailed = false;
+    const script = document.createElement("script");
+    script.src = "velvane.js";
+    script.async = true;
+    script.onerror = () => {
+      script.remove();
+      engineScriptFailed = true;
+      showFailure(new Error("velvane.js did not load"));
+    };
+    document.body.appendChild(script);
+  }
+  loading.querySelector("button").addEventListener("click", () => {
+    loading.classList.remove("failed");
+    loader.retry();
+    if (engineScriptFailed) loadEngineScript();
+  });
+  const manifest = JSON.parse(document.getElementById("velvane-packages").textContent);
+  const loader = window.createVelvaneLoader(manifest, {
+    // The engine draws the doubled art when a design point is at least 1.5 frame pixels.
+    highDensity: (() => {
+      const [w, h] = framePixels();
+      return Math.min(w / 640, h / 1136) >= 1.5;
+    })(),
+    onProgress: showProgress,
+    onFailure: showFailure,
+    log: (text) => console.log(text),
+  });
+  loader.onArrival(() => {
+    if (started) Module._velvane_package_arrived();
+  });
   let started = false;
 
   function say(text) {
@@ -84,6 +133,8 @@
   function setUp() {
     Module.addRunDependency("velvane-update");
     updating.then((reloading) => reloading || Module.removeRunDependency("velvane-update"));
+    Module.addRunDependency("velvane-assets");
+    loader.install(FS, "/assets").then(() => Module.removeRunDependency("velvane-assets"));
     Module.addRunDependency("velvane-store");
     velvaneStore.open(FS, velvaneNotices.otherTab).then(({ persistent, why }) => {
       if (!persistent) velvaneNotices.storageLost(why);
@@ -145,9 +196,11 @@
       Module._velvane_touch(phases[type], event.pointerId % 1000000, x, y);
     }, { passive: false });
   }
-  // A drag never scrolls or zooms the page.
+  // A drag never scrolls or zooms the page; the page's own buttons still take a tap.
   for (const type of ["touchstart", "touchmove", "gesturestart", "dblclick"])
-    document.addEventListener(type, (event) => event.preventDefault(), { passive: false });
+    document.addEventListener(type, (event) => {
+      if (!(event.target.closest && event.target.closest("button"))) event.preventDefault();
+    }, { passive: false });
 
   // A hidden page is silent: its audio stops (and with it the mixer's work) until it shows again.
   let silencedByHiding = false;
@@ -177,11 +230,25 @@
   window.Module = {
     canvas,
     velvanePage: page,
+    velvaneLoader: loader,
     arguments: [],
     preRun: [setUp],
+    instantiateWasm(imports, done) {
+      loader.engine.then((bytes) => WebAssembly.instantiate(bytes, imports))
+        .then((result) => done(result.instance, result.module),
+              (error) => showFailure(error));
+      return {};
+    },
     onRuntimeInitialized() {
       started = true;
       window.velvaneTimes.started = performance.now();
+      // main() has run: the game draws its first frame on the next animation frame, and the
+      // rest of the files start to come while the title shows.
+      requestAnimationFrame(() => requestAnimationFrame(() => {
+        loading.hidden = true;
+        window.velvaneTimes.background = performance.now();
+        loader.startBackground();
+      }));
     },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
@@ -191,4 +258,5 @@
     },
   };
 
+  loadEngineScript();
 })();

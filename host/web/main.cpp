@@ -26,6 +26,7 @@
 #include "host/standin/NativeAdKitStandIn.h"
 #include "host/standin/StandInHost.h"
 #include "host/start/GameStart.h"
+#include "host/web/ArrivingAudio.h"
 #include "host/web/WebOptions.h"
 #include "host/web/WebPage.h"
 
@@ -38,6 +39,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -56,6 +58,7 @@ struct Game {
     std::unique_ptr<host::ScriptPlayer> player;
     std::vector<host::ScriptCommand> script;
     SDL_Window* window = nullptr;
+    web::ArrivingAudio* audio = nullptr; ///< owned by the installed audio player
     double lastFrame = 0;
     bool scriptReported = false;
 };
@@ -172,9 +175,11 @@ bool startPage(Game& g, std::string& error) {
     start.assetRoot = "/assets";
     start.dataFolder = "/data";
     if (g.options.seed) start.seed = *g.options.seed;
+    // The sounds' packages may still be on their way: their preloads wait for them.
+    auto audio = std::make_unique<web::ArrivingAudio>(engine::createSdlAudioPlayer());
+    g.audio = audio.get();
     start.audio = std::make_unique<host::TracingAudioPlayer>(
-        engine::createSdlAudioPlayer(),
-        [](const std::string& call, const std::vector<host::TraceValue>& args) {
+        std::move(audio), [](const std::string& call, const std::vector<host::TraceValue>& args) {
             trace("audio." + call, args);
         });
     start.adKit = std::make_unique<NativeAdKitStandIn>();
@@ -234,6 +239,11 @@ bool startPage(Game& g, std::string& error) {
 /// A pointer event on the canvas: phase 0 began, 1 moved, 2 ended, 3 cancelled; canvas pixels.
 extern "C" EMSCRIPTEN_KEEPALIVE void velvane_touch(int phase, int id, float x, float y) {
     if (game && game->engine) game->engine->touch(enginePhase(phase), id, engine::Vec2(x, y));
+}
+
+/// One of the packages the loader fetches in the background has arrived (host/web/loader.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void velvane_package_arrived() {
+    if (game && game->audio) game->audio->packageArrived();
 }
 
 /// The page was hidden (1) or shown again (0).

@@ -1,10 +1,16 @@
 // A static file server for the browser build's site (build-web/site), on loopback by default.
-// Used by scripts/web and, with extra routes, by the browser tests.
+// Used by scripts/web and, with extra routes, by the browser tests. It answers as a well set-up
+// static host does (docs/PORTING.md): gzip when the browser takes it and it saves bytes, an
+// ETag and Last-Modified on every file, 304 to a request that names the current one, and
+// `Cache-Control: no-cache` (the browser keeps each file but asks whether it changed; the
+// service worker keeps the game for offline starts).
 //   node host/web/serve.mjs SITE_DIR [--port N] [--lan]
+import { createHash } from "node:crypto";
 import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
 import { networkInterfaces } from "node:os";
+import { gzipSync } from "node:zlib";
 
 const types = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
@@ -14,6 +20,24 @@ const types = {
   ".webmanifest": "application/manifest+json", ".txt": "text/plain; charset=utf-8",
   ".css": "text/css; charset=utf-8",
 };
+
+/// A file's body, its gzip form when that is at least 5 % smaller, and its validators; kept
+/// until the file changes.
+const prepared = new Map();
+async function prepare(file) {
+  const { mtimeMs, size } = await stat(file);
+  const known = prepared.get(file);
+  if (known && known.mtimeMs === mtimeMs && known.size === size) return known;
+  const body = await readFile(file);
+  const gzip = gzipSync(body, { level: 9 });
+  const entry = {
+    mtimeMs, size, body, gzip: gzip.length < body.length * 0.95 ? gzip : null,
+    etag: '"' + createHash("sha256").update(body).digest("base64url").slice(0, 22) + '"',
+    lastModified: new Date(Math.floor(mtimeMs / 1000) * 1000).toUTCString(),
+  };
+  prepared.set(file, entry);
+  return entry;
+}
 
 /// Serves files under `root`; `routes` maps a path to a handler(req, res) that goes first.
 export function serveSite(root, { port = 0, host = "127.0.0.1", routes = {} } = {}) {
@@ -28,10 +52,23 @@ export function serveSite(root, { port = 0, host = "127.0.0.1", routes = {} } = 
     }
     try {
       if (!(await stat(file)).isFile()) throw new Error("not a file");
-      const body = await readFile(file);
-      res.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream",
-                           "Cache-Control": "no-cache" });
-      res.end(body);
+      const entry = await prepare(file);
+      const headers = { "Content-Type": types[extname(file)] || "application/octet-stream",
+                        "Cache-Control": "no-cache", ETag: entry.etag,
+                        "Last-Modified": entry.lastModified, Vary: "Accept-Encoding" };
+      const match = req.headers["if-none-match"];
+      const since = Date.parse(req.headers["if-modified-since"] || "");
+      if (match ? match.split(/\s*,\s*/).includes(entry.etag)
+                : since >= Date.parse(entry.lastModified)) {
+        res.writeHead(304, headers).end();
+        return;
+      }
+      const gzip = entry.gzip && /\bgzip\b/.test(req.headers["accept-encoding"] || "");
+      if (gzip) headers["Content-Encoding"] = "gzip";
+      const body = gzip ? entry.gzip : entry.body;
+      headers["Content-Length"] = body.length;
+      res.writeHead(200, headers);
+      res.end(req.method === "HEAD" ? undefined : body);
     } catch {
       res.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
     }

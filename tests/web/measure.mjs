@@ -17,7 +17,9 @@ const puppeteer = createRequire(join(process.env.VELVANE_NODE_MODULES || root, "
 // ---- Download size ----------------------------------------------------------------------------
 let raw = 0, gzip = 0, brotli = 0;
 console.log("file | bytes | gzip -9 | brotli");
-for (const name of readdirSync(site).sort()) {
+const names = readdirSync(site, { recursive: true })
+  .filter((name) => statSync(join(site, name)).isFile()).sort();
+for (const name of names) {
   const body = readFileSync(join(site, name));
   const g = gzipSync(body, { level: 9 }).length, b = brotliCompressSync(body).length;
   raw += body.length; gzip += g; brotli += b;

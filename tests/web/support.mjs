@@ -31,7 +31,15 @@ export const frame = "1170x2532"; // the phone's canvas in device pixels
 // ---- The server: the site, scripts, and an app-info document each test sets ----------------
 let appInfo = null; // (req, res) => void, or null for "no document" (404)
 const scripts = {};
+const faults = {};
 let server, origin;
+
+/// Answers requests for the site's file `path` with handler(req, res, serve), where serve()
+/// sends the real file; null puts the file back.
+export function serveFault(path, handler) {
+  if (handler) faults[path] = handler;
+  else delete faults[path];
+}
 
 /// The app-info document's handler (req, res) => void; null answers 404.
 export function serveAppInfo(handler) {
@@ -51,6 +59,8 @@ before(async () => {
   server = await serveSite(site, {
     routes: new Proxy({}, {
       get(_, path) {
+        if (faults[path])
+          return (req, res) => faults[path](req, res, () => res.writeHead(200).end(readFileSync(join(site, path))));
         if (path === "/app_master/fennel7.json")
           return (req, res) => (appInfo ? appInfo(req, res) : res.writeHead(404).end());
         const m = /^\/scripts\/(.+)\.jsonl$/.exec(path);
@@ -127,6 +137,7 @@ export function desktopRun(name, lines) {
 export async function tap(page, image, at) {
   const where = await page.waitForFunction(
     (image, at) => {
+      if (!window.Module || !Module.calledRun) return null;
       const p = Module.ccall("velvane_locate", "number", ["string", "number", "number", "number"],
                              [image, at ? (image ? 1 : 2) : 0, at ? at[0] : 0, at ? at[1] : 0]);
       if (!p) return null;
