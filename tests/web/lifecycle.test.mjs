@@ -42,7 +42,14 @@ test("a full quota fails each write as such, and the next write once space is ba
     // The browser checks the quota it learnt when the origin first wrote: set it before that.
     const devtools = await page.createCDPSession();
     await devtools.send("Storage.overrideQuotaForOrigin", { origin: siteOrigin(), quotaSize: 1 });
+    await page.evaluateOnNewDocument(() => {
+      const persist = navigator.storage.persist.bind(navigator.storage);
+      window.persistAsked = 0;
+      navigator.storage.persist = () => { ++window.persistAsked; return persist(); };
+    });
+    const asked = () => page.evaluate(() => window.persistAsked);
     await open(page, { trace: "1", fresh: "1" }, titleShown);
+    assert.equal(await asked(), 0, "asked to keep the storage before anything was won");
     await clearByTouch(page);
     await waitForTrace(page, "(t) => t.some((e) => e.call === 'store.set' && e.args[0] === 'StageStatus1-2')");
     let trace = await traceOf(page);
@@ -57,6 +64,7 @@ test("a full quota fails each write as such, and the next write once space is ba
     await waitForTrace(page, "(t) => t.some((e) => e.call === 'store.set' && e.args[0] === 'StageStatus1-2' && e.args[1] === 2)");
     trace = await traceOf(page);
     assert.deepEqual(written(trace, "StageStatus1-2").at(-1).args, ["StageStatus1-2", 2, true]);
+    assert.equal(await asked(), 1, "asked to keep the storage after the first clear, and once");
 
     const again = await open(page, { trace: "1" }, titleShown);
     assert.equal(written(again, "FirstBoot").length, 0, "the next visit started as a first run");
