@@ -28,8 +28,10 @@ public:
         int sectionId = 0;
         std::string sectionName; ///< never empty in a loaded record
         std::string question;
-        std::string answer; ///< explanation shown after a correct answer
-        std::string answerImage;
+        /// The explanation shown after a correct answer, not the answer itself: named after the
+        /// catalogue's key "answer", which the served catalogues fix.
+        std::string answer;
+        std::string answerImage; ///< the explanation's close-up
         std::string hint;
         /// Centre of the answer rectangle in illustration units, y upwards from the bottom.
         engine::Vec2 answerPoint;

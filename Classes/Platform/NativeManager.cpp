@@ -85,7 +85,7 @@ void NativeManager::sendEvent(std::string a, std::string b, std::string c) {
     call("sendEvent", stringsSignature(3), {std::move(a), std::move(b), std::move(c)});
 }
 
-void NativeManager::showIntestitial() {
+void NativeManager::showInterstitial() {
     call("showInterstitial", "()V");
 }
 

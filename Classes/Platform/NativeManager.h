@@ -48,7 +48,7 @@ public:
     static void sendScreen(std::string name);
     static void sendEvent(std::string a, std::string b, std::string c);
     /// Full-screen interstitial ad (the host method is "showInterstitial").
-    static void showIntestitial();
+    static void showInterstitial();
     static void showAdSilicon();
 
     // ---- Callbacks from the host -------------------------------------------------------------

@@ -456,7 +456,7 @@ void Play::leave() {
 void Play::countPopupForInterstitial() {
     GameManager* game = GameManager::getInstance();
     if (++game->playAdCounter > 5) {
-        NativeManager::showIntestitial();
+        NativeManager::showInterstitial();
         game->playAdCounter = 0;
     }
 }

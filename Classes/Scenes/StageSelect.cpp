@@ -135,7 +135,7 @@ void StageSelect::countViewChange() {
     GameManager* game = Singleton<GameManager>::getInstance();
     game->selectAdCounter += 1;
     if (game->selectAdCounter > kViewChangesPerInterstitial) {
-        NativeManager::showIntestitial();
+        NativeManager::showInterstitial();
         game->selectAdCounter = 0;
     }
 }

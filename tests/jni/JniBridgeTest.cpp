@@ -154,7 +154,7 @@ TEST_F(JniBridgeTest, EveryOperationArrivesWithItsArgumentsAsTheHostSeesThem) {
         {[] { NativeManager::sendScreen("トップ"); }, R"(sendScreen("\u{30C8}\u{30C3}\u{30D7}"))"},
         {[] { NativeManager::sendEvent("a", "b\nc", "😀😀"); },
          R"(sendEvent("a", "b\u{A}c", "\u{1F600}\u{1F600}"))"},
-        {[] { NativeManager::showIntestitial(); }, "showInterstitial()"},
+        {[] { NativeManager::showInterstitial(); }, "showInterstitial()"},
         {[] { NativeManager::showAdSilicon(); }, "showAdSilicon()"},
     };
     for (const auto& c : cases) {

@@ -76,7 +76,7 @@ TEST_F(NativeManagerTest, EveryOperationCallsItsHostMethodWithSignatureAndArgume
         {[] { NativeManager::sendScreen("トップ"); }, {"sendScreen", s1, {std::string("トップ")}}},
         {[] { NativeManager::sendEvent("a", "b", "c"); },
          {"sendEvent", s3, {std::string("a"), std::string("b"), std::string("c")}}},
-        {[] { NativeManager::showIntestitial(); }, {"showInterstitial", "()V", {}}},
+        {[] { NativeManager::showInterstitial(); }, {"showInterstitial", "()V", {}}},
         {[] { NativeManager::showAdSilicon(); }, {"showAdSilicon", "()V", {}}},
     };
     for (const auto& c : cases) {

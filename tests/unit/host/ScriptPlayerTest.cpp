@@ -111,7 +111,7 @@ TEST_F(ScriptPlayerTest, ACommandThatCannotBeCarriedOutStopsTheScriptNamingItsLi
 }
 
 TEST_F(ScriptPlayerTest, APressIsRefusedWhileTheHostsPanelIsInFront) {
-    NativeManager::showIntestitial();
+    NativeManager::showInterstitial();
     ScriptPlayer* player = nullptr;
     play(R"({"press": "image/top/btn_start.png"})", &player);
     EXPECT_TRUE(player->failed());

@@ -143,7 +143,7 @@ TEST_F(StandInHostTest, FullScreenPlaceholdersAppearTakeEveryTouchAndGoWithTheir
         void (*show)();
         Kind kind;
     } cases[] = {
-        {&NativeManager::showIntestitial, Kind::Interstitial},
+        {&NativeManager::showInterstitial, Kind::Interstitial},
         {&NativeManager::showAdSilicon, Kind::AdSilicon},
     };
     for (const auto& c : cases) {
@@ -338,7 +338,7 @@ TEST_F(StandInHostTest, PlaceholdersAreDrawnAboveTheRunningScene) {
     EXPECT_TRUE(near(pixelAt({320, 600}), red));
 
     NativeManager::hideRectangle(Place::Hint);
-    NativeManager::showIntestitial();
+    NativeManager::showInterstitial();
     driver_->step(1);
     EXPECT_TRUE(near(pixelAt({100, 300}), {52, 60, 84, 255})) << "the interstitial covers it";
     const HostPanel panel = *host_->findPanel(Kind::Interstitial);
