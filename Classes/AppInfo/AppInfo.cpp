@@ -25,6 +25,14 @@ void refuse(const char* why) {
 
 AppInfo::AppInfo() : serverBase_(settings::kAppInfoBase) {}
 
+void AppInfo::resetRun() {
+    const AppInfo fresh;
+    appInfo.clear();
+    isReview = fresh.isReview;
+    version = fresh.version;
+    serverBase_ = fresh.serverBase_;
+}
+
 std::string AppInfo::documentUrl(const std::string& appId) const {
     if (serverBase_.empty()) return "";
     const char* separator = serverBase_.back() == '/' ? "" : "/";

@@ -45,6 +45,8 @@ public:
     void onHttpRequestCompleted(const engine::HttpResponse& response);
 
     AppInfo();
+    /// Forgets the last document and the server base set, as a fresh process has them.
+    void resetRun();
 
 private:
     std::string serverBase_;

@@ -24,6 +24,9 @@ public:
     /// View changes of the stage-select screen since its last interstitial.
     std::int32_t selectAdCounter = 0;
 
+    /// Sets the run's counters back to 0.
+    void resetRun() { trapAdCounter = playAdCounter = selectAdCounter = 0; }
+
     /// True until the first launch has opened stage 1, question 1 ("FirstBoot").
     static bool isFirstBoot();
     /// Marks the first launch as done, for ever.

@@ -123,6 +123,14 @@ void StageManager::initialize() {
     initStageData();
 }
 
+void StageManager::resetRun() {
+    stages.clear();
+    stageIndex_.clear();
+    indexedData_ = nullptr;
+    indexedSize_ = 0;
+    progressWrites_.clear();
+}
+
 void StageManager::initStageData() {
     engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
 

@@ -82,6 +82,9 @@ public:
     /// The number of questions in the whole catalogue (not of stages).
     int getAllStageCount() const;
 
+    /// Forgets the catalogue and the run's progress writes, as a fresh process has them.
+    void resetRun();
+
     // ---- Progress ----------------------------------------------------------------------------
 
     /// The stored status of one question ("StageStatus<stage>-<question>"), Close when absent.

@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "AppInfo/AppInfo.h"
 #include "Data/GameManager.h"
 #include "Data/StageManager.h"
 #include "Platform/NativeManager.h"
@@ -25,7 +26,15 @@ AppDelegate::AppDelegate() {
     CustomDirector::ensureInstalled();
 }
 
-AppDelegate::~AppDelegate() = default;
+// The run ends with its application object: what the game keeps for a run goes back to what a
+// fresh process has, so that a program running the game more than once (the tests, the
+// benchmarks) starts each run afresh.
+AppDelegate::~AppDelegate() {
+    Singleton<StageManager>::getInstance()->resetRun();
+    Singleton<GameManager>::getInstance()->resetRun();
+    Singleton<AppInfo>::getInstance()->resetRun();
+    Play::resetRun();
+}
 
 void AppDelegate::initContextAttributes() {
     engine::Application::setContextAttributes({8, 8, 8, 8, 24, 8});

@@ -96,6 +96,11 @@ public:
     static inline bool _global_bool_video = false;
     /// Frames counted while both flags above are true.
     static inline int _global_count = 0;
+    /// Sets the three run-wide values above back to their start.
+    static void resetRun() {
+        _global_bool_review = _global_bool_video = false;
+        _global_count = 0;
+    }
 
     const LifeToken& lifeToken() const { return life_; }
 

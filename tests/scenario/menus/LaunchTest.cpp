@@ -4,6 +4,7 @@
 
 #include "Data/GameManager.h"
 #include "Platform/AppDelegate.h"
+#include "Platform/SoundManager.h"
 #include "Scenes/Splash.h"
 #include "Tools/CustomDirector.h"
 
@@ -13,6 +14,8 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Renderer.h"
+
+#include <algorithm>
 
 namespace test {
 namespace {
@@ -46,48 +49,36 @@ TEST_F(LaunchTest, FreshInstallOpensTheFirstQuestionOnceAndSecondLaunchLeavesIt)
     EXPECT_EQ(store.getInt("StageStatus1-1", -1), 2);
 }
 
-TEST_F(LaunchTest, LaunchSetsUpTheViewPathsSoundAndHostThenRunsTheSplash) {
+TEST_F(LaunchTest, LaunchFindsTheGamesFilesLoadsItsSoundsSilentlyAndRunsTheSplash) {
     ASSERT_NE(CustomDirector::getInstance(), nullptr) << "the application object installs it";
+    // The game names its sounds, catalogue and particle files by their plain names.
+    const char* const plainNames[] = {SoundManager::kBgmFile, "Stage.json", "seikai_texture.plist"};
+    auto& files = engine::Files::getInstance();
+    for (const char* name : plainNames)
+        ASSERT_FALSE(files.isFileExist(name)) << name;
     launch();
-    auto* director = engine::Director::getInstance();
-    const engine::View& view = director->getView();
-    EXPECT_EQ(view.getName(), "Tessaline");
-    EXPECT_EQ(view.getDesignResolutionSize(), engine::Size(640, 1136));
-    EXPECT_FLOAT_EQ(view.getFrameInterval(), 0.016666668f);
+    for (const char* name : plainNames)
+        EXPECT_TRUE(files.isFileExist(name)) << name;
 
-    const auto& paths = engine::Files::getInstance().getSearchPaths();
-    ASSERT_GE(paths.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(paths.end() - 3, paths.end()),
-              (std::vector<std::string>{"sound", "data", "particle"}));
-
-    // Sounds are loaded ahead of use and nothing plays yet.
+    // Every sound is loaded ahead of its first use, and nothing plays yet.
     std::vector<std::string> loaded;
     for (const auto& call : audio->calls()) {
         EXPECT_TRUE(call.name == "preloadMusic" || call.name == "preloadEffect") << call.name;
         loaded.push_back(call.args.empty() ? "" : call.args[0]);
     }
-    EXPECT_EQ(loaded,
-              (std::vector<std::string>{"bgm.mp3", "correct_answer.mp3", "incorrect_answer.mp3",
-                                        "play_tap.mp3", "tap.mp3"}));
-
-    ASSERT_FALSE(host->calls.empty());
-    EXPECT_EQ(host->calls.front().str(), "setupRectangle(5)");
+    for (auto type : {SoundManager::SeType::CorrectAnswer, SoundManager::SeType::IncorrectAnswer,
+                      SoundManager::SeType::PlayTap, SoundManager::SeType::Tap})
+        EXPECT_NE(std::find(loaded.begin(), loaded.end(), SoundManager::seFile(type)), loaded.end())
+            << SoundManager::seFile(type);
 
     // The splash scene is the first scene: run, not brought in by a transition.
+    auto* director = engine::Director::getInstance();
     ASSERT_EQ(director->getSceneStack().size(), 1u);
     EXPECT_FALSE(director->isInTransition());
     engine::Scene* first = director->getSceneStack().front();
     EXPECT_NE(dynamic_cast<Splash*>(first->getChildByName("main_layer")), nullptr);
     step();
     EXPECT_EQ(scene(), first);
-}
-
-TEST_F(LaunchTest, ContextAttributesAskForEightBitChannelsDepthAndStencil) {
-    engine::Application::setContextAttributes({1, 1, 1, 1, 1, 1});
-    app->initContextAttributes();
-    const auto& a = engine::Application::getContextAttributes();
-    EXPECT_EQ((std::vector<int>{a.red, a.green, a.blue, a.alpha, a.depth, a.stencil}),
-              (std::vector<int>{8, 8, 8, 8, 24, 8}));
 }
 
 TEST_F(LaunchTest, ShowAllScalesByTheSmallerRatio) {

@@ -6,6 +6,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Button.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 
 #include "host/script/SceneQuery.h"
 #include "host/standin/NativeAdKitStandIn.h"
@@ -54,6 +55,7 @@ void GameFixture::TearDown() {
     engine::Director::destroyInstance();
     renderer.reset();
     app.reset();
+    engine::TextureCache::getInstance().clear();
     engine::KeyValueStore::close();
     std::error_code ignored;
     std::filesystem::remove_all(tempDir, ignored);

@@ -6,8 +6,8 @@
 // Contract with the game: constructing its application class (AppDelegate) installs the
 // game's director (CustomDirector); applicationDidFinishLaunching runs the launch sequence.
 //
-// ctest runs every test case in a process of its own, so the game's shared instances start
-// fresh in each case.
+// The application object is destroyed in TearDown, which puts the game's shared instances back
+// as a fresh process has them: the cases pass alone, in any order and all in one process.
 #pragma once
 
 #include "support/RecordingHost.h"

@@ -1,5 +1,6 @@
 #include "engine/platform/KeyValueStore.h"
 
+#include "FileSyncs.h"
 #include "SqlOnFile.h"
 #include "TempFolder.h"
 #include "engine/platform/Files.h"
@@ -94,6 +95,12 @@ TEST_F(KeyValueStoreTest, FileIsDurableStrictAndNothingIsCached) {
     // Another writer changes the file: the open store must read the new value.
     sql(path, "UPDATE kv SET value = 9 WHERE key = 'level'");
     EXPECT_EQ(store().getInt("level"), 9);
+    // Every commit waits for the disk (synchronous=FULL): in WAL mode a weaker setting syncs
+    // only at checkpoints, and a power cut could take back progress the game had shown.
+    const std::uint64_t before = test::fileSyncs();
+    for (int i = 0; i < 5; ++i)
+        store().setInt("level", i);
+    EXPECT_GE(test::fileSyncs() - before, 5u);
 }
 
 TEST_F(KeyValueStoreTest, SurvivesAWriterKilledMidWrite) {
