@@ -1,6 +1,5 @@
 #include "engine/render/FrameDamage.h"
 
-#include "engine/render/OpaqueSpans.h"
 #include "engine/render/QuadLog.h"
 #include "engine/render/SdlQuad.h"
 #include "engine/render/Texture.h"
@@ -41,47 +40,6 @@ void FrameDamage::add(SDL_Texture* texture, const SDL_Vertex (&v)[4], Texture* h
     q.blend = blend;
     q.clip = clip;
     q.reach = sdlquad::reach(v, clip);
-    q.copiesImage = false;
-    if (holder && texture && blend == SDL_BLENDMODE_BLEND && !holder->getOpaqueSpans().empty())
-        findOpaqueSpans(q);
-}
-
-void FrameDamage::findOpaqueSpans(Quad& q) {
-    // An upright copy at the image's pixel size on whole pixels, neither flipped nor tinted:
-    // the image's pixels land unchanged, each on one frame pixel.
-    for (const SDL_Vertex& p : q.v) {
-        const SDL_Color c = p.color;
-        if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255) return;
-    }
-    if (!sdlquad::isUpright(q.v) || !cutsExactly(q)) return;
-    const SDL_Vertex* topLeft = &q.v[0];
-    const SDL_Vertex* bottomRight = &q.v[0];
-    for (const SDL_Vertex& p : q.v) {
-        if (p.position.x <= topLeft->position.x && p.position.y <= topLeft->position.y)
-            topLeft = &p;
-        if (p.position.x >= bottomRight->position.x && p.position.y >= bottomRight->position.y)
-            bottomRight = &p;
-    }
-    const float u0 = topLeft->tex_coord.x * float(q.holder->getWidth());
-    const float v0 = topLeft->tex_coord.y * float(q.holder->getHeight());
-    constexpr float kEps = 1e-3f;
-    const auto whole = [](float f) { return std::fabs(f - std::round(f)) < kEps; };
-    if (bottomRight->tex_coord.x <= topLeft->tex_coord.x ||
-        bottomRight->tex_coord.y <= topLeft->tex_coord.y || !whole(u0) || !whole(v0) ||
-        !whole(topLeft->position.x) || !whole(topLeft->position.y))
-        return;
-    q.copied = sdlquad::cover(q.v, q.clip);
-    if (sdlquad::isEmpty(q.copied)) return;
-    q.imageX = int(std::lround(topLeft->position.x - u0));
-    q.imageY = int(std::lround(topLeft->position.y - v0));
-    q.copiesImage = true;
-}
-
-bool FrameDamage::hides(const Quad& q, const SDL_Rect& area) {
-    if (!q.texture) return false;
-    if (q.blend == SDL_BLENDMODE_NONE) return sdlquad::contains(sdlquad::cover(q.v, q.clip), area);
-    return q.copiesImage && sdlquad::contains(q.copied, area) &&
-           q.holder->getOpaqueSpans().covers(area.x - q.imageX, area.y - q.imageY, area.w, area.h);
 }
 
 void FrameDamage::dropQueued() {
@@ -185,49 +143,51 @@ void fillBlack(SDL_Renderer* sdl, const SDL_Rect* rect) {
 std::size_t FrameDamage::afterLastCover(const SDL_Rect& area) const {
     std::size_t from = queue_.size();
     while (from > 0) {
-        if (hides(queue_[from - 1], area)) break;
+        const Quad& q = queue_[from - 1];
+        if (q.texture && q.blend == SDL_BLENDMODE_NONE &&
+            sdlquad::contains(sdlquad::cover(q.v, q.clip), area))
+            break;
         --from;
     }
     return from;
 }
 
-void FrameDamage::submit(SDL_Renderer* sdl, const Quad& q, bool hidesArea, bool software) {
-    // A quad that hides the area drawn has only opaque pixels there: copied, they come out as
-    // they would blended over anything.
-    if (q.texture) SDL_SetTextureBlendMode(q.texture, hidesArea ? SDL_BLENDMODE_NONE : q.blend);
-    sdlquad::submit(sdl, q.texture, q.v, software);
-}
-
 void FrameDamage::drawWhole(SDL_Renderer* sdl, int width, int height, bool software) {
     const SDL_Rect frame{0, 0, width, height};
-    // What lies under the last quad that hides the whole frame cannot be seen (the clear
+    // What lies under the last opaque quad over the whole frame cannot be seen (the clear
     // neither: most screens start with an opaque background).
-    const std::size_t after = afterLastCover(frame);
-    if (after == 0) {
+    std::size_t from = afterLastCover(frame);
+    if (from == 0) {
         setClip(sdl, frame);
         fillBlack(sdl, nullptr);
+    } else {
+        --from;
     }
-    for (std::size_t i = after == 0 ? 0 : after - 1; i < queue_.size(); ++i) {
-        const Quad& q = queue_[i];
+    for (std::size_t i = from; i < queue_.size(); ++i) {
+        Quad& q = queue_[i];
         setClip(sdl, q.clip);
-        submit(sdl, q, i + 1 == after, software);
+        if (q.texture) SDL_SetTextureBlendMode(q.texture, q.blend);
+        sdlquad::submit(sdl, q.texture, q.v, software);
     }
 }
 
 void FrameDamage::drawRect(SDL_Renderer* sdl, const SDL_Rect& rect, bool software) {
-    const std::size_t after = afterLastCover(rect);
-    if (after == 0) {
+    std::size_t from = afterLastCover(rect);
+    if (from == 0) {
         // The rectangle starts black, as a cleared frame does.
         setClip(sdl, rect);
         fillBlack(sdl, &rect);
+    } else {
+        --from;
     }
-    for (std::size_t i = after == 0 ? 0 : after - 1; i < queue_.size(); ++i) {
-        const Quad& q = queue_[i];
+    for (std::size_t i = from; i < queue_.size(); ++i) {
+        Quad& q = queue_[i];
         SDL_Rect clip{};
         if (!SDL_IntersectRect(&q.reach, &rect, &clip)) continue;
         SDL_IntersectRect(&q.clip, &rect, &clip);
         setClip(sdl, clip);
-        submit(sdl, q, i + 1 == after, software);
+        if (q.texture) SDL_SetTextureBlendMode(q.texture, q.blend);
+        sdlquad::submit(sdl, q.texture, q.v, software);
     }
 }
 

@@ -4,9 +4,7 @@
 // the frame they are compared with the last frame's (texture and its picture, vertices with
 // their colours, blend, clip), and only the rectangles around the quads that differ, where
 // they are and where they were, are drawn again: in each, every quad that reaches it, in
-// order, clipped to it, from the last quad whose pixels there are all opaque (or from black):
-// an opaque image, or the opaque part of one copied at its pixel size, drawn there without
-// blending.
+// order, clipped to it, from the last opaque quad that covers all of it (or from black).
 // Engine-internal: the Renderer owns one.
 #pragma once
 
@@ -95,28 +93,16 @@ private:
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         SDL_Rect clip{};
         SDL_Rect reach{}; ///< the pixels it may touch (see sdlquad::reach)
-        /// A blended, untinted copy at the image's pixel size of an image with opaque spans
-        /// (the holder's): then where the image's pixel (0, 0) lands and the pixels the copy
-        /// draws.
-        bool copiesImage = false;
-        int imageX = 0, imageY = 0;
-        SDL_Rect copied{};
     };
-    /// Sets q.copiesImage when the quad copies its image's pixels unchanged.
-    static void findOpaqueSpans(Quad& q);
-    /// Whether every pixel the quad draws in `area` is opaque.
-    static bool hides(const Quad& q, const SDL_Rect& area);
     static bool same(const Quad& a, const Quad& b);
     static bool cutsExactly(const Quad& q);
     /// Adds a rectangle to changed_, merging it with those it overlaps.
     void addDamage(SDL_Rect r);
     /// Grows each rectangle to hold every scaled copy that reaches it, merging as they meet.
     void growAroundScaledCopies();
-    /// One past the last queued quad that hides all of `area` (what lies under it cannot be
+    /// One past the last queued opaque quad that covers `area` (what lies under it cannot be
     /// seen), or 0 when none does.
     std::size_t afterLastCover(const SDL_Rect& area) const;
-    /// Hands the quad to SDL; `hidesArea`: it hides all that is drawn now (see afterLastCover).
-    void submit(SDL_Renderer* sdl, const Quad& q, bool hidesArea, bool software);
     void drawWhole(SDL_Renderer* sdl, int width, int height, bool software);
     void drawRect(SDL_Renderer* sdl, const SDL_Rect& rect, bool software);
     void setClip(SDL_Renderer* sdl, const SDL_Rect& clip);

@@ -6,7 +6,6 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <utility>
 
 namespace engine {
 
@@ -98,7 +97,7 @@ ImageDecoder::Outcome ImageDecoder::take(const std::string& fullPath, float fit,
         SDL_FreeSurface(result.kept.pixels);
         return Outcome::NotQueued;
     }
-    kept = std::move(result.kept);
+    kept = result.kept;
     error = std::move(result.error);
     return kept.pixels ? Outcome::Decoded : Outcome::Failed;
 }

@@ -74,12 +74,11 @@ KeptPixels keepForDrawing(SDL_Surface* argb, float fit) {
     }
     if (width == argb->w && height == argb->h) {
         kept.pixels = argb;
-    } else {
-        kept.pixels = reduceNearest(argb, width, height);
-        SDL_FreeSurface(argb);
+        return kept;
     }
+    kept.pixels = reduceNearest(argb, width, height);
+    SDL_FreeSurface(argb);
     if (!kept.pixels) kept.imageWidth = kept.imageHeight = 0;
-    kept.opaque = OpaqueSpans::of(kept.pixels);
     return kept;
 }
 

@@ -8,8 +8,6 @@
 // decoder's worker calls it).
 #pragma once
 
-#include "engine/render/OpaqueSpans.h"
-
 struct SDL_Surface;
 
 namespace engine {
@@ -18,17 +16,14 @@ namespace engine {
 struct KeptPixels {
     SDL_Surface* pixels = nullptr; ///< ARGB8888; the caller's
     int imageWidth = 0, imageHeight = 0;
-    /// Where the kept pixels are opaque: found with the decode (on the decoder's worker for a
-    /// preload), not when the texture is made.
-    OpaqueSpans opaque;
 };
 
 /// The pixels of `argb` (ARGB8888, taken over) as they are kept for a texture drawn at `fit`
 /// of the image's size in frame pixels: one pixel when every pixel holds the same fully
 /// transparent value, else
 /// reduced to fit × size on each side, cut to a whole number as SDL cuts the size of a copy
-/// (at least one pixel), when `fit` is below 1, else unchanged; with the spans where they are
-/// opaque. Null pixels (and the image's size 0) when `argb` is null or a copy fails.
+/// (at least one pixel), when `fit` is below 1, else unchanged. Null pixels (and the image's size
+/// 0) when `argb` is null or a copy fails.
 KeptPixels keepForDrawing(SDL_Surface* argb, float fit);
 
 /// A new ARGB8888 surface of `width` × `height` sampled from `argb` as SDL's software renderer

@@ -10,7 +10,6 @@
 #include <SDL_image.h>
 
 #include <unordered_set>
-#include <utility>
 
 namespace engine {
 
@@ -122,9 +121,6 @@ Texture* Texture::createFromFilePixels(KeptPixels kept, const std::string& fullP
     if (texture) {
         texture->imageWidth_ = kept.imageWidth;
         texture->imageHeight_ = kept.imageHeight;
-        // Drawn over other images (a button's face, a list row's plate), the opaque part of
-        // an image hides what lies under it.
-        texture->opaqueSpans_ = std::move(kept.opaque);
     }
     return texture;
 }
@@ -235,9 +231,9 @@ Texture* TextureCache::load(const std::string& name) {
     auto found = textures_.find(fullPath);
     if (found != textures_.end()) return found->second;
     const float fit = fitOf(name);
-    KeptPixels kept = keptPixelsOf(fullPath, fit);
+    const KeptPixels kept = keptPixelsOf(fullPath, fit);
     if (!kept.pixels) return nullptr;
-    Texture* texture = Texture::createFromFilePixels(std::move(kept), fullPath, fit);
+    Texture* texture = Texture::createFromFilePixels(kept, fullPath, fit);
     if (!texture) return nullptr;
     textures_.emplace(fullPath, texture);
     return texture;

@@ -11,7 +11,6 @@
 #include "engine/core/Math.h"
 #include "engine/core/NamedImage.h"
 #include "engine/core/Ref.h"
-#include "engine/render/OpaqueSpans.h"
 
 #include <cstdint>
 #include <functional>
@@ -68,9 +67,6 @@ public:
     /// True when every pixel is fully transparent: drawing it changes nothing, so it is never
     /// uploaded and its pixels are not kept (a full-screen image used only for its size).
     bool isInvisible() const { return invisible_; }
-    /// Where its pixels (getWidth() × getHeight()) are opaque, for an image file that is neither
-    /// opaque nor invisible; empty otherwise.
-    const OpaqueSpans& getOpaqueSpans() const { return opaqueSpans_; }
     /// Forgets the SDL textures made for `renderer` (called when it is destroyed).
     static void forgetRenderer(SDL_Renderer* renderer);
     /// Counts the SDL textures let go of while their Texture lives on (unload, a renderer
@@ -94,7 +90,6 @@ protected:
     Remake remake_; ///< Makes pixels_ again; empty when they are kept.
     bool opaque_ = false;
     bool invisible_ = false;
-    OpaqueSpans opaqueSpans_;
     int width_ = 0, height_ = 0;
     int imageWidth_ = 0, imageHeight_ = 0;
     std::string path_;

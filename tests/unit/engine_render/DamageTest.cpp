@@ -13,7 +13,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <new>
@@ -308,86 +307,7 @@ TEST_F(DamageTest, AChangeOutOfViewWalksNothingAboveItUntilItComesIntoView) {
     }
 }
 
-// Where an image's pixels are all opaque (a plate's face), a part of the frame drawn again
-// starts from it: the face is copied, not blended over the background it hides, and the
-// picture is the same. Seen by giving the plate's upload a translucent red behind the
-// renderer's back: copied it shows pure red there, blended over white a pink.
-TEST_F(DamageTest, WhereAnImageIsOpaqueItIsCopiedOverWhatItHides) {
-    // 80 × 80: a clear 8-pixel rim around an opaque face, with one pixel at alpha 254 in the
-    // face's top right.
-    writeImage("plate.png", 80, 80, [](int x, int y) {
-        if (x < 8 || y < 8 || x >= 72 || y >= 72) return Color4B{0, 0, 0, 0};
-        return x == 60 && y == 20 ? Color4B{0, 0, 255, 254} : kBlue;
-    });
-    // Dots clear on their left half: there the plate shows through.
-    const auto dot = [](Color4B right) {
-        return [right](int x, int) { return x < 4 ? Color4B{0, 0, 0, 0} : right; };
-    };
-    writeImage("dot.png", 8, 8, dot(kGreen));
-    writeImage("dot2.png", 8, 8, dot(kYellow));
-    writeImage("bg.png", 200, 200, kWhite);
-    Sprite* background = Sprite::create("bg.png");
-    Sprite* plate = Sprite::create("plate.png");
-    Sprite* spot = Sprite::create("dot.png");
-    ASSERT_TRUE(background && plate && spot);
-    background->setPosition(100, 100);
-    plate->setPosition(100, 100); // frame pixels 60 to 140; its face 68 to 132
-    scene_->addChild(background);
-    scene_->addChild(plate);
-    scene_->addChild(spot);
-
-    // Unpoisoned first: the picture is the one a whole frame draws.
-    spot->setPosition(84, 116);
-    frame();
-    spot->setImage("dot2.png");
-    frame();
-    EXPECT_EQ(differingFromWhole(), 0);
-    frame(); // the plate uploaded again for this renderer
-
-    engine::Texture* plateTexture = engine::TextureCache::getInstance().get("plate.png");
-    ASSERT_TRUE(plateTexture && plateTexture->getSdlTexture());
-    Uint32 format = 0;
-    SDL_QueryTexture(plateTexture->getSdlTexture(), &format, nullptr, nullptr, nullptr);
-    SDL_PixelFormat* pf = SDL_AllocFormat(format);
-    ASSERT_NE(pf, nullptr);
-    std::vector<Uint32> red(80 * 80, SDL_MapRGBA(pf, 255, 0, 0, 128));
-    SDL_FreeFormat(pf);
-    ASSERT_EQ(SDL_UpdateTexture(plateTexture->getSdlTexture(), nullptr, red.data(), 80 * 4), 0);
-
-    struct Case {
-        const char* name;
-        Vec2 spotAt;
-        float plateScale;
-        std::uint8_t plateOpacity;
-        bool copied;
-    };
-    const std::vector<Case> cases = {
-        {"on the face", {84, 116}, 1, 255, true},
-        {"on the face's bottom right tile", {127, 73}, 1, 255, true},
-        {"over the pixel at 254", {120, 116}, 1, 255, false},
-        {"over the rim", {66, 116}, 1, 255, false},
-        {"on the face of a faded plate", {84, 116}, 1, 200, false},
-        {"on the face of a scaled plate", {84, 116}, 1.5f, 255, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        plate->setScale(c.plateScale);
-        plate->setOpacity(c.plateOpacity);
-        spot->setPosition(c.spotAt);
-        spot->setImage("dot.png");
-        frame();
-        frame();
-        spot->setImage("dot2.png"); // only the spot's square is drawn again
-        frame();
-        const Color4B under = pixelAt(c.spotAt + Vec2(-2, 0));
-        if (c.copied)
-            EXPECT_TRUE(under.r == 255 && under.g == 0) << describe(under);
-        else
-            EXPECT_GT(under.g, 100) << describe(under);
-    }
-}
-
-// The reference above blends every image: a picture the renderer draws with an image it wrongly
+// The whole-frame reference blends every image: a picture the renderer draws with an image it wrongly
 // takes for opaque (half-transparent pixels copied as they are) differs from it.
 TEST_F(DamageTest, TheWholeFrameReferenceShowsAnImageWronglyTakenForOpaque) {
     // Half-transparent green that claims every pixel is opaque.
