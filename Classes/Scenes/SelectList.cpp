@@ -55,11 +55,7 @@ bool hasStamp(const Row& row) {
            row.status != StageManager::StageStatus::Open;
 }
 
-Rows::Stamp stamp() {
-    // One list of frames for every stamp: each frame's texture is looked up once.
-    static const engine::Animate::Frames frames = engine::Animate::makeFrames(kStampFrames);
-    return {frames, kStampFrameSeconds};
-}
+constexpr int kPressingTag = 0x57a3; ///< the action that presses a row's stamp
 
 // The number label at the top left, the title along the bottom, the mark at the right end,
 // which it returns (null when there is none).
@@ -101,17 +97,23 @@ engine::Sprite* makeCell(const Row& row, std::size_t index, float containerHeigh
     return cell;
 }
 
-// Each cleared row's stamp is pressed again, 0.2 s × its index from now.
+// Each cleared row's stamp is pressed again, 0.2 s × its index after the list starts running.
 void pressStamps(Rows& rows) {
+    // One list of frames for every stamp: each frame's texture is looked up once.
+    static const engine::Animate::Frames frames = engine::Animate::makeFrames(kStampFrames);
     const std::vector<Rows::Built>& built = rows.getBuilt();
-    std::vector<std::size_t> stamped;
     for (std::size_t i = 0; i < built.size(); ++i) {
         engine::Sprite* mark = built[i].mark;
         if (!mark || !hasStamp(built[i].row)) continue;
+        mark->stopActionByTag(kPressingTag);
         mark->setImage(kStampBlank);
-        stamped.push_back(i);
+        engine::Action* press =
+            engine::Sequence::create({engine::DelayTime::create(kStampStagger * float(i)),
+                                      engine::Animate::createSharing(frames, kStampFrameSeconds)});
+        if (!press) continue;
+        press->setTag(kPressingTag);
+        mark->runAction(press);
     }
-    rows.pressInTurn(std::move(stamped), kStampStagger, stamp());
 }
 
 // Makes `container` the content of `scrollView`, its top at the top of the view's content.

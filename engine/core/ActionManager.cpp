@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -43,35 +42,17 @@ struct ActionManager::Impl {
     std::uint64_t heldFrom = 0, frame = 0;
     std::size_t asleep = 0;
     std::size_t steppedLastUpdate = 0;
-    std::uint64_t walks = 0;
-    Idle* idle = nullptr; ///< The manager's frames slept through (ActionManager::Idle)
 
     /// After some seconds of frames every sleeper wakes, so that the list of held steps stays
     /// short.
     static constexpr std::size_t kMostHeld = 600;
 
     void step(float dt, bool freshStartNow);
-    /// Something was added, removed or woken: the next frame walks the entries.
-    void stir() {
-        idle->possible = false;
-        stirred = true;
-    }
-    bool stirred = false; ///< stir() was called during the walk under way
-    /// Brings the frames slept through into the list of held steps and the frame count.
-    void takeSlept() {
-        if (idle->frames == 0) return;
-        if (asleep > 0) heldSteps.insert(heldSteps.end(), idle->frames, idle->dt);
-        frame += idle->frames;
-        idle->frames = 0;
-    }
 
-    /// Wakes an idle action: gives it the steps held back since it fell asleep, in order. The
-    /// walk wakes its due sleepers without stirring (`fromWalk`): it accounts for them itself.
-    void wake(std::size_t i, bool fromWalk = false) {
+    /// Wakes an idle action: gives it the steps held back since it fell asleep, in order.
+    void wake(std::size_t i) {
         Entry& e = entries[i];
         if (e.idleLeft <= 0) return;
-        takeSlept(); // its steps include the frames slept through
-        if (!fromWalk) stir();
         e.idleLeft = 0;
         --asleep;
         Action* action = e.action; // `e` may move if a step adds actions
@@ -80,16 +61,13 @@ struct ActionManager::Impl {
     }
 
     void add(Action* action, Node* target) {
-        stir();
         indexOf.emplace(action, entries.size());
         byTarget[target].push_back(action);
         entries.push_back({action, target, false, !stepping, 0, 0});
     }
 
-    /// Stops and removes entry i. The walk removes the actions it finds done without stirring
-    /// (`fromWalk`): their entries were not counted asleep, and what stop() adds or removes
-    /// stirs by itself.
-    void stopEntry(std::size_t i, bool fromWalk = false) {
+    /// Stops and removes entry i.
+    void stopEntry(std::size_t i) {
         if (entries[i].removed) return;
         // Its clock is brought up to date first (the held steps change nothing else).
         ++updating;
@@ -98,7 +76,6 @@ struct ActionManager::Impl {
         Entry& e = entries[i];
         e.removed = true;
         ++marks;
-        if (!fromWalk) stir();
         pending.push_back(e);
         Action* action = e.action;
         indexOf.erase(action);
@@ -144,9 +121,7 @@ struct ActionManager::Impl {
     }
 };
 
-ActionManager::ActionManager() : impl_(new Impl) {
-    impl_->idle = &idle_;
-}
+ActionManager::ActionManager() : impl_(new Impl) {}
 
 ActionManager::~ActionManager() {
     // Live entries and removed ones not yet released; the other marks hold nothing.
@@ -199,11 +174,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 std::size_t ActionManager::getSteppedInLastUpdate() const {
-    return idle_.frames > 0 ? 0 : impl_->steppedLastUpdate;
-}
-
-std::uint64_t ActionManager::getWalks() const {
-    return impl_->walks;
+    return impl_->steppedLastUpdate;
 }
 
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
@@ -216,8 +187,6 @@ void ActionManager::step(float dt, bool freshStartNow) {
 }
 
 void ActionManager::Impl::step(float dt, bool freshStartNow) {
-    takeSlept();
-    ++walks;
     ++updating;
     const bool nested = stepping;
     stepping = true;
@@ -232,44 +201,28 @@ void ActionManager::Impl::step(float dt, bool freshStartNow) {
     // A sleeper is stepped again this early before its idle time ends, far more than the
     // rounding of summed steps.
     constexpr double kMargin = 1e-4;
-    std::size_t stepped = 0, paused = 0;
+    std::size_t stepped = 0;
     const std::size_t count = entries.size(); // actions added now start next frame
-    const double slept = idle->seconds;
-    idle->seconds = 0;
-    idle->runningChanges = Node::getRunningChanges();
-    // No frame is slept through during the walk (an update called from an action's step walks
-    // too); afterwards, only if nothing below stirs the list.
-    idle->possible = false;
-    if (!nested) stirred = false;
-    double soonest = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < count; ++i) {
         // Copy: the step may add entries and reallocate the list.
         Entry e = entries[i];
         if (e.removed) continue;
         const bool running = e.target->isRunning();
         if (e.idleLeft > 0) {
-            // The frames slept through since the last walk: all within every idle time, with
-            // every target running.
-            e.idleLeft -= slept;
-            entries[i].idleLeft = e.idleLeft;
             if (running && !wakeAll && e.idleLeft > double(dt)) {
                 entries[i].idleLeft -= double(dt);
-                soonest = std::min(soonest, entries[i].idleLeft);
                 continue;
             }
             // The held steps came while the target ran; this frame's follows as usual.
-            wake(i, true);
+            wake(i);
         }
         // A paused action resumes, like a new one, at the time of the frame its target is back.
         entries[i].fresh = !running;
-        if (!running) {
-            ++paused;
-            continue;
-        }
+        if (!running) continue;
         e.action->step(e.fresh && freshStartNow ? 0.0f : dt);
         ++stepped;
         if (e.action->isDone()) {
-            stopEntry(i, true);
+            stopEntry(i);
             continue;
         }
         const double idle = e.action->getIdleTime() - kMargin;
@@ -277,10 +230,8 @@ void ActionManager::Impl::step(float dt, bool freshStartNow) {
             entries[i].idleLeft = idle;
             entries[i].asleepFrom = frame + 1;
             ++asleep;
-            soonest = std::min(soonest, idle);
         }
     }
-    idle->soonest = soonest;
     steppedLastUpdate = stepped;
     ++frame;
     if (wakeAll) {
@@ -291,13 +242,6 @@ void ActionManager::Impl::step(float dt, bool freshStartNow) {
     stepping = nested;
     --updating;
     purge(true);
-    // Frames may be slept through when every action is asleep or paused (a paused one waits
-    // for its target to run again, which ends the sleep), and only so long that the held
-    // steps stay fewer than kMostHeld.
-    Idle& s = *idle;
-    s.possible = !stirred && updating == 0 && marks == 0 && pending.empty() &&
-                 asleep + paused == entries.size() && heldSteps.size() + 1 < kMostHeld;
-    s.framesLeft = asleep > 0 ? kMostHeld - 1 - heldSteps.size() : kMostHeld;
 }
 
 } // namespace engine

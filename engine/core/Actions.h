@@ -83,23 +83,6 @@ private:
     bool done_ = false;
 };
 
-/// Gives each step of running time to `tick`, until it returns false; while `idle()` says how
-/// long stepping changes nothing (Action::getIdleTime), frames go by without it: something
-/// driven by a clock of its own that acts now and then costs no frame in between.
-class Ticker : public Action {
-public:
-    static Ticker* create(std::function<bool(float dt)> tick, std::function<double()> idle);
-    void startWithTarget(Node* target) override;
-    float step(float dt) override;
-    bool isDone() const override { return done_; }
-    double getIdleTime() const override { return done_ || !idle_ ? 0 : idle_(); }
-
-private:
-    std::function<bool(float)> tick_;
-    std::function<double()> idle_;
-    bool done_ = false;
-};
-
 /// Removes the target from its parent (with cleanup) when reached.
 class RemoveSelf : public Action {
 public:

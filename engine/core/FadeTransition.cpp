@@ -98,7 +98,6 @@ double FadeTransition::progress() const {
 
 void FadeTransition::visit(Renderer& renderer, const Transform& parentToWorld) {
     if (!isVisible()) return;
-    noteChange(); // the cover fades with time alone
     if (Scene* shown = getShownScene()) shown->visit(renderer, parentToWorld);
     const Transform toWorld = parentToWorld * getNodeToParentTransform();
     renderer.drawRect(getContentSize(), toWorld, {color_.r, color_.g, color_.b, getCoverOpacity()});

@@ -22,13 +22,6 @@ std::vector<RefPtr<Node>> snapshot(const std::vector<Node*>& children) {
     return {children.begin(), children.end()};
 }
 
-// The walks under way, innermost last, each with the span its node had before it (see visit).
-struct OpenWalk {
-    const Node* node;
-    WalkSpan last;
-};
-std::vector<OpenWalk> openWalks;
-
 } // namespace
 
 Node* Node::create() {
@@ -186,7 +179,6 @@ void Node::addChild(Node* child, int localZOrder) {
     child->orderOfArrival_ = nextOrderOfArrival++;
     children_.push_back(child);
     childrenDirty_ = true;
-    noteChange();
     Redraw::request();
     if (running_) {
         child->onEnter();
@@ -198,7 +190,6 @@ void Node::detachChild(Node* child, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
     children_.erase(it);
-    noteChange();
     Redraw::request();
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
@@ -239,7 +230,6 @@ void Node::setLocalZOrder(int z) {
     if (localZOrder_ == z) return;
     localZOrder_ = z;
     if (parent_) parent_->childrenDirty_ = true;
-    noteChange();
     Redraw::request();
 }
 
@@ -262,7 +252,6 @@ Scene* Node::getScene() const {
 
 void Node::onEnter() {
     running_ = true;
-    ++runningChanges_;
     for (auto& child : snapshot(children_))
         if (child->parent_ == this && !child->running_) child->onEnter();
 }
@@ -276,7 +265,6 @@ void Node::onExit() {
     for (auto& child : snapshot(children_))
         if (child->parent_ == this && child->running_) child->onExit();
     running_ = false;
-    ++runningChanges_;
 }
 
 void Node::cleanup() {
@@ -338,7 +326,7 @@ std::size_t Node::getNumberOfRunningActions() const {
 // ---- Drawing ---------------------------------------------------------------------------------
 
 const Node* Node::outsideInLastFrame() const {
-    const std::uint64_t last = Redraw::lastWalked();
+    const std::uint64_t last = Redraw::lastDrawn();
     if (last == 0) return nullptr;
     for (const Node* n = this; n; n = n->parent_)
         if (n->outsideClipFrame_ == last || (n->parent_ && n->parent_->wasChildLeftOut(*n)))
@@ -347,86 +335,28 @@ const Node* Node::outsideInLastFrame() const {
 }
 
 void Node::requestRedraw() const {
-    const Node* outside = outsideInLastFrame();
-    if (!outside) {
-        noteChange();
-        Redraw::request();
-        return;
-    }
-    // What the ancestors of `outside` hand on holds nothing of it, and it stays out of view
-    // until something moves it or its clip, which marks them: they may still be handed on.
-    for (const Node* n = this;; n = n->parent_) {
-        n->subtreeSame_ = false;
-        if (n == outside) break;
-    }
-}
-
-void Node::noteChangeBelow() const {
-    subtreeSame_ = false;
-    for (const Node* child : children_)
-        child->noteChangeBelow();
-    noteChange();
-}
-
-bool Node::walkChild(Node& child, Renderer& renderer, const Transform& toWorld) {
-    child.walkedByNode_ = false;
-    child.visit(renderer, toWorld);
-    return !child.visible_ || (child.walkedByNode_ && child.walkPure_);
-}
-
-bool Node::isBelow(const Node& ancestor) const {
-    for (const Node* n = parent_; n; n = n->parent_)
-        if (n == &ancestor) return true;
-    return false;
+    if (!outsideInLastFrame()) Redraw::request();
 }
 
 void Node::visit(Renderer& renderer, const Transform& parentToWorld) {
     if (!visible_) return;
-    walkedByNode_ = true;
-    // An ancestor handed on whole since this subtree's span was taken moved its quads along:
-    // the span follows, so that the subtree can be handed on by itself now that the ancestor
-    // is walked.
-    if (!openWalks.empty()) {
-        const OpenWalk& around = openWalks.back();
-        if (span_.frame == around.last.origin && span_.frame != around.last.frame &&
-            isBelow(*around.node))
-            around.last.carry(span_);
-    }
-    if (subtreeSame_ && walkPure_ && walkParent_ == parentToWorld && renderer.replay(span_)) {
-        const bool outside = span_.drawn == 0 && span_.unknown == 0 && span_.culled > 0;
-        outsideClipFrame_ = outside ? Redraw::lastDrawn() + 1 : 0;
-        return;
-    }
-    // Set first: a change made while the subtree is drawn counts for the next frame.
-    subtreeSame_ = true;
-    Redraw::walked();
-    walkParent_ = parentToWorld;
-    openWalks.push_back({this, span_});
-    span_ = renderer.beginSpan();
-    bool pure = true;
-    const auto walk = [&](Node* child, const Transform& toWorld) {
-        pure = walkChild(*child, renderer, toWorld) && pure;
-    };
     const Transform toWorld = parentToWorld * getNodeToParentTransform();
     sortChildren();
     const Renderer::DrawCounts before = renderer.getDrawCounts();
     std::size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
-        walk(children_[i], toWorld);
+        children_[i]->visit(renderer, toWorld);
     const Renderer::DrawCounts beforeOwn = renderer.getDrawCounts();
     draw(renderer, toWorld);
     // A leaf that drew nothing (no image, no text, transparent) may draw anywhere once it
     // changes: its ancestors cannot count it as outside the clip.
     if (children_.empty() && renderer.getDrawCounts() == beforeOwn) renderer.noteUnknown();
     for (; i < children_.size(); ++i)
-        walk(children_[i], toWorld);
+        children_[i]->visit(renderer, toWorld);
     const Renderer::DrawCounts after = renderer.getDrawCounts();
     const bool outside = after.drawn == before.drawn && after.unknown == before.unknown &&
                          after.culled > before.culled;
     outsideClipFrame_ = outside ? Redraw::lastDrawn() + 1 : 0;
-    openWalks.pop_back();
-    renderer.endSpan(span_);
-    walkPure_ = pure;
 }
 
 void Node::fillScreen() {

@@ -10,7 +10,6 @@
 #include "engine/core/NamedImage.h"
 #include "engine/core/Redraw.h"
 #include "engine/core/Ref.h"
-#include "engine/core/WalkSpan.h"
 
 #include <cstdint>
 #include <functional>
@@ -73,7 +72,6 @@ public:
         visible_ = visible;
         // A hidden node was not walked: where it would be drawn is not known.
         if (visible) {
-            noteChange();
             Redraw::request();
         } else {
             requestRedraw();
@@ -84,7 +82,6 @@ public:
     void setOpacity(std::uint8_t opacity) {
         if (opacity_ == opacity) return;
         opacity_ = opacity;
-        noteChangeBelow(); // what the subtree draws carries this opacity
         requestRedraw();
     }
     std::uint8_t getOpacity() const { return opacity_; }
@@ -127,9 +124,6 @@ public:
 
     // ---- Life cycle --------------------------------------------------------------------------
     bool isRunning() const { return running_; }
-    /// Counts every node's start and stop of running (onEnter, onExit) since the start: while
-    /// it stays the same, no node's isRunning() changed.
-    static std::uint64_t getRunningChanges() { return runningChanges_; }
     /// Called when the node (or an ancestor) enters a running scene; always call the base.
     virtual void onEnter();
     /// Called when an incoming transition finishes; always call the base.
@@ -186,9 +180,6 @@ public:
 
     // ---- Drawing -----------------------------------------------------------------------------
     /// Walks the subtree in drawing order. `parentToWorld` is the parent's world transform.
-    /// A subtree in which nothing changed since the frame before, walked there by this
-    /// function alone (no override of visit anywhere in it), under the same transform and
-    /// clip, hands the renderer the same quads again without being walked (Renderer::replay).
     virtual void visit(Renderer& renderer, const Transform& parentToWorld);
     /// Draws this node alone; `nodeToWorld` is its world transform. Default draws nothing.
     virtual void draw(Renderer& renderer, const Transform& nodeToWorld) {
@@ -202,14 +193,7 @@ protected:
     Node() = default;
     ~Node() override;
 
-    // Read first by every walk, so kept together at the front of the node.
     bool visible_ = true;
-    // What the last walk of the subtree gave the renderer (see visit).
-    mutable bool subtreeSame_ = false; ///< nothing drawn in the subtree changed since
-    bool walkedByNode_ = false;        ///< the last walk ran through Node::visit
-    bool walkPure_ = false;            ///< ...and so did every walk below it
-    Transform walkParent_;             ///< the parent's world transform then
-    WalkSpan span_;                    ///< the quads it gave
 
     Vec2 position_;
     Vec2 anchor_;
@@ -227,7 +211,6 @@ protected:
     std::vector<Node*> children_;
     bool childrenDirty_ = false;
     bool running_ = false;
-    static inline std::uint64_t runningChanges_ = 0;
     bool updateScheduled_ = false;
     mutable Transform toParent_;
     mutable bool transformDirty_ = true;
@@ -237,24 +220,7 @@ protected:
 
     void markTransformDirty() {
         transformDirty_ = true;
-        noteChange();
         Redraw::request();
-    }
-    /// What this node draws may change: neither it nor an ancestor hands on its last quads.
-    void noteChange() const {
-        for (const Node* n = this; n; n = n->parent_)
-            n->subtreeSame_ = false;
-    }
-    /// As noteChange, for the whole subtree too (a value that cascades to it changed).
-    void noteChangeBelow() const;
-    /// For an override of visit that walks children itself: walks `child` (its world transform
-    /// is `toWorld`); true when an ancestor may hand on what it drew (see visit).
-    static bool walkChild(Node& child, Renderer& renderer, const Transform& toWorld);
-    /// Ends such a walk: what it drew depends only on the subtree, its transform and the clip
-    /// (`pure`, with every walkChild true), so an ancestor may hand it on while none changes.
-    void endOwnWalk(bool pure) {
-        walkedByNode_ = true;
-        walkPure_ = pure;
     }
     /// For containers that leave some children out of their walk: whether `child` was left out
     /// of the frame drawn last because it lay wholly outside the clip.
@@ -265,8 +231,7 @@ protected:
     /// Requests a frame for a change that leaves the node's bounds as they are (image, text,
     /// colour, opacity, hiding): none when the node or an ancestor lay wholly outside the clip
     /// in the frame drawn last, since the change cannot show until something moves it into
-    /// view, and that move requests a frame itself; nor are the ancestors above the one outside
-    /// walked again for it.
+    /// view, and that move requests a frame itself.
     void requestRedraw() const;
     /// Makes this node a full-screen container (scenes, layers): the view's visible size,
     /// centred anchor that does not count for positioning.
@@ -275,10 +240,8 @@ protected:
 private:
     void detachChild(Node* child, bool cleanup);
     /// This node or the nearest ancestor that lay wholly outside the clip in the frame drawn
-    /// last (see Redraw::lastWalked), or null.
+    /// last, or null.
     const Node* outsideInLastFrame() const;
-    /// Whether `ancestor` is this node's parent, or its parent's, and so on.
-    bool isBelow(const Node& ancestor) const;
 };
 
 } // namespace engine

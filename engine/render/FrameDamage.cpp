@@ -46,16 +46,6 @@ void FrameDamage::dropQueued() {
     for (Quad& q : queue_)
         if (q.retained) q.holder->release();
     queue_.clear();
-    kept_ = 0;
-    previousValid_ = false; // the frame's spans pointed into it
-}
-
-void FrameDamage::takeKept() {
-    if (kept_ == 0) return;
-    queue_.insert(queue_.begin(), previous_.begin(), previous_.begin() + std::ptrdiff_t(kept_));
-    for (std::size_t i = 0; i < kept_; ++i)
-        queue_[i].retained = false;
-    kept_ = 0;
 }
 
 bool FrameDamage::same(const Quad& a, const Quad& b) {
@@ -192,7 +182,6 @@ void FrameDamage::drawRect(SDL_Renderer* sdl, const SDL_Rect& rect, bool softwar
 }
 
 void FrameDamage::drawChanges(SDL_Renderer* sdl, int width, int height, bool software) {
-    takeKept();
     if (whole_) {
         changed_.push_back(SDL_Rect{0, 0, width, height});
     } else if (queue_.size() == previous_.size()) {
@@ -229,7 +218,7 @@ void FrameDamage::drawChanges(SDL_Renderer* sdl, int width, int height, bool sof
     }
     previous_.swap(queue_);
     // The frame lets go of its textures; their serials still tell the pictures apart next
-    // frame, and a quad handed on again borrows its texture (see requeue).
+    // frame.
     for (Quad& q : previous_) {
         if (q.retained) q.holder->release();
         q.retained = false;
@@ -248,23 +237,6 @@ void FrameDamage::writeLog(std::vector<LoggedQuad>& log) const {
         l.blend = q.blend;
         l.clip = q.clip;
     }
-}
-
-bool FrameDamage::requeueCopies(std::size_t first, std::size_t count) {
-    if (!previousValid_ || first > previous_.size() || count > previous_.size() - first)
-        return false;
-    if (queue_.empty() && first == kept_) {
-        kept_ += count;
-        return true;
-    }
-    // Not retained: each texture is held by the unchanged node that drew it, and the tree is
-    // not changed while a frame is drawn.
-    const std::size_t at = queue_.size();
-    queue_.insert(queue_.end(), previous_.begin() + std::ptrdiff_t(first),
-                  previous_.begin() + std::ptrdiff_t(first + count));
-    for (std::size_t i = at; i < queue_.size(); ++i)
-        queue_[i].retained = false;
-    return true;
 }
 
 } // namespace engine

@@ -30,7 +30,7 @@ public:
              const SDL_Rect& clip);
     /// Lets go of the quads queued (a frame begun and never ended); most frames have none.
     void dropQueue() {
-        if (!queue_.empty() || kept_ != 0) dropQueued();
+        if (!queue_.empty()) dropQueued();
     }
     /// The next frame draws everything: the target's pixels are not the last frame's.
     void invalidate() {
@@ -38,54 +38,25 @@ public:
         previousValid_ = false;
     }
 
-    /// Quads queued so far in this frame.
-    std::size_t queued() const { return kept_ + queue_.size(); }
-    /// Queues again the quads [first, first + count) of the frame before; false when that
-    /// frame does not hold them (it was invalidated, or they are not there).
-    bool requeue(std::size_t first, std::size_t count) {
-        // The frame before's quads from its start, at the same place in this frame: kept
-        // where they are until the frame is drawn (a still frame does no more than this).
-        if (previousValid_ && queue_.empty() && first == kept_ && first <= previous_.size() &&
-            count <= previous_.size() - first) {
-            kept_ += count;
-            return true;
-        }
-        return requeueCopies(first, count);
-    }
-    /// Whether the frame before is at hand for requeue (none after invalidate()).
-    bool hasPrevious() const { return previousValid_; }
-
     /// Draws what changed onto the target of `sdl` (`width` × `height` pixels); `software`
     /// says SDL's software renderer draws. Afterwards changed() holds the rectangles drawn.
     void draw(SDL_Renderer* sdl, int width, int height, bool software) {
         changed_.clear();
         clipKnown_ = false;
-        keptWhole_ = !whole_ && queue_.empty() && kept_ == previous_.size();
-        if (keptWhole_) {
-            // The whole frame before was handed on: nothing changed, and it stays the last
-            // frame.
-            kept_ = 0;
-            previousValid_ = true;
-            return;
-        }
         drawChanges(sdl, width, height, software);
     }
     /// The rectangles the last draw() changed (frame pixels; none when nothing changed).
     const std::vector<SDL_Rect>& changed() const { return changed_; }
-    /// Whether the last draw() found the whole frame before handed on, unchanged.
-    bool keptWhole() const { return keptWhole_; }
     /// Writes the quads of the frame drawn last to `log`, in order (for benchmarks).
     void writeLog(std::vector<LoggedQuad>& log) const;
 
 private:
     void dropQueued();
-    bool requeueCopies(std::size_t first, std::size_t count);
     void drawChanges(SDL_Renderer* sdl, int width, int height, bool software);
     struct Quad {
         SDL_Texture* texture = nullptr; ///< null: a filled rectangle
-        /// Retained until the frame is drawn when `retained`; in the frame before, and when
-        /// handed on again, borrowed from the node that drew it (a node holds the texture it
-        /// draws while it does not change).
+        /// Retained until the frame is drawn when `retained`; in the frame before, only its
+        /// serial is compared.
         Texture* holder = nullptr;
         bool retained = false;
         std::uint64_t serial = 0; ///< the Texture's serial: its picture
@@ -107,14 +78,7 @@ private:
     void drawRect(SDL_Renderer* sdl, const SDL_Rect& rect, bool software);
     void setClip(SDL_Renderer* sdl, const SDL_Rect& clip);
 
-    /// Brings the quads handed on whole from the frame's start into queue_.
-    void takeKept();
-
     std::vector<Quad> queue_, previous_;
-    /// The frame begins with the frame before's first kept_ quads, handed on in one piece
-    /// and not copied yet: a frame in which nothing changed copies and compares nothing.
-    std::size_t kept_ = 0;
-    bool keptWhole_ = false;
     std::vector<SDL_Rect> changed_, grown_; ///< grown_: kept for growAroundScaledCopies
     bool whole_ = true;
     bool previousValid_ = false;

@@ -77,10 +77,7 @@ ParticleEffect::~ParticleEffect() {
 }
 
 void ParticleEffect::resetSystem() {
-    if (!particles_.empty()) {
-        noteChange();
-        Redraw::request();
-    }
+    if (!particles_.empty()) Redraw::request();
     particles_.clear();
     active_ = true;
     elapsed_ = 0;
@@ -154,10 +151,7 @@ void ParticleEffect::update(float dt) {
         if (s.duration >= 0 && elapsed_ >= s.duration) stopSystem();
     }
     // Live particles move every frame (and the last one to die must be wiped).
-    if (!particles_.empty()) {
-        noteChange();
-        Redraw::request();
-    }
+    if (!particles_.empty()) Redraw::request();
     for (std::size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.age += dt;

@@ -48,17 +48,8 @@ struct Renderer::Impl {
     SDL_Rect viewportClip{}; ///< The viewport in whole pixels, cut to the frame
     Rect viewportClipFor{0, 0, -1, -1};
     int viewportClipWidth = 0, viewportClipHeight = 0;
+    /// Drawn only where it changed, the log is written from FrameDamage's quads at endFrame.
     QuadLog* log = nullptr;
-    /// The frame whose quads `log` holds, when drawn only where it changed: the log is
-    /// written from FrameDamage's quads at endFrame, and left as it is when the whole frame
-    /// before was handed on.
-    std::uint64_t loggedFrame = 0;
-    /// Texture::getDroppedUploads when the frame before was drawn: a frame may hand on its
-    /// quads only while no SDL texture went since.
-    std::uint64_t droppedAtLastFrame = 0;
-    /// This frame's number and the one before's, unique among all renderers (a node's span
-    /// names the frame it was taken in, whichever renderer walked it).
-    std::uint64_t frameNumber = 0, previousFrameNumber = 0;
 
     void logQuad(SDL_Texture* texture, const SDL_Vertex (&v)[4], SDL_BlendMode blend) {
         if (!log || damageOnly) return; // FrameDamage's queue holds them (see endFrame)
@@ -267,13 +258,7 @@ void Renderer::beginFrame(const View& view) {
     m.quads = 0;
     m.culledQuads = 0;
     m.unknownQuads = 0;
-    if (m.log && !m.damageOnly) {
-        m.log->clear();
-        m.loggedFrame = 0;
-    }
-    static std::uint64_t frames = 0;
-    m.previousFrameNumber = m.frameNumber;
-    m.frameNumber = ++frames;
+    if (m.log && !m.damageOnly) m.log->clear();
 }
 
 void Renderer::endFrame() {
@@ -281,13 +266,8 @@ void Renderer::endFrame() {
     if (m.damageOnly) {
         m.damage.draw(m.sdl, m.width, m.height, m.software);
         m.clearPending = false;
-        if (m.log) {
-            if (!m.damage.keptWhole() || m.loggedFrame != m.previousFrameNumber)
-                m.damage.writeLog(*m.log);
-            m.loggedFrame = m.frameNumber;
-        }
+        if (m.log) m.damage.writeLog(*m.log);
     }
-    m.droppedAtLastFrame = Texture::getDroppedUploads();
     if (m.clearPending) m.clearNow(); // nothing was drawn
     // Drawn only where it changed: a frame in which nothing changed made no SDL call so far,
     // and makes none now.
@@ -503,50 +483,6 @@ Color4B Renderer::readPixel(int x, int y) {
     return Color4B{r, g, b, a};
 }
 
-WalkSpan Renderer::beginSpan() const {
-    const Impl& m = *impl_;
-    WalkSpan span;
-    span.frame = span.origin = m.frameNumber;
-    span.first = span.originFirst = m.damage.queued();
-    span.drawn = m.quads;
-    span.culled = m.culledQuads;
-    span.unknown = m.unknownQuads;
-    if (!m.clips.empty()) {
-        const SDL_Rect& c = m.clips.back();
-        span.clip[0] = c.x;
-        span.clip[1] = c.y;
-        span.clip[2] = c.w;
-        span.clip[3] = c.h;
-    }
-    return span;
-}
-
-void Renderer::endSpan(WalkSpan& span) const {
-    const Impl& m = *impl_;
-    span.count = m.damage.queued() - span.first;
-    span.drawn = m.quads - span.drawn;
-    span.culled = m.culledQuads - span.culled;
-    span.unknown = m.unknownQuads - span.unknown;
-}
-
-bool Renderer::replay(WalkSpan& span) {
-    Impl& m = *impl_;
-    if (!m.damageOnly || m.clips.empty() || span.frame == 0 || span.frame != m.previousFrameNumber)
-        return false;
-    if (Texture::getDroppedUploads() != m.droppedAtLastFrame) return false;
-    const SDL_Rect& c = m.clips.back();
-    if (c.x != span.clip[0] || c.y != span.clip[1] || c.w != span.clip[2] || c.h != span.clip[3])
-        return false;
-    const std::size_t first = m.damage.queued();
-    if (!m.damage.requeue(span.first, span.count)) return false;
-    m.quads += span.drawn;
-    m.culledQuads += span.culled;
-    m.unknownQuads += span.unknown;
-    span.frame = m.frameNumber;
-    span.first = first;
-    return true;
-}
-
 void Renderer::invalidateFrame() {
     impl_->damage.invalidate();
 }
@@ -582,7 +518,6 @@ void Renderer::noteUnknown() {
 
 void Renderer::setQuadLog(QuadLog* log) {
     impl_->log = log;
-    impl_->loggedFrame = 0;
 }
 
 } // namespace engine

@@ -7,7 +7,6 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "engine/core/WalkSpan.h"
 
 #include <memory>
 #include <string>
@@ -92,14 +91,6 @@ public:
     bool missesClip(Size size, const Transform& nodeToWorld);
     /// Counts a quad whose place is not known (a node that drew nothing this time).
     void noteUnknown();
-    /// Starts a span at the current point of the frame.
-    WalkSpan beginSpan() const;
-    /// Closes a span begun with beginSpan.
-    void endSpan(WalkSpan& span) const;
-    /// Hands on again the quads `span` recorded in the frame before, when that frame's quads
-    /// are still at hand (targets drawn only where they changed), no frame was invalidated
-    /// since and the clip is the same; then `span` covers them in this frame. False when not.
-    bool replay(WalkSpan& span);
 
     /// While set, `log` holds each frame's submitted quads once the frame has ended (see
     /// QuadLog.h). Null stops logging.

@@ -128,7 +128,6 @@ Texture* Texture::createFromFilePixels(KeptPixels kept, const std::string& fullP
 SDL_Texture* Texture::bind(SDL_Renderer* renderer) {
     if (sdl_ && owner_ == renderer) return sdl_;
     if (sdl_) {
-        ++droppedUploads_;
         SDL_DestroyTexture(sdl_);
     }
     sdl_ = nullptr;
@@ -163,7 +162,6 @@ SDL_Texture* Texture::bind(SDL_Renderer* renderer) {
 void Texture::forgetRenderer(SDL_Renderer* renderer) {
     for (Texture* texture : liveTextures()) {
         if (texture->owner_ == renderer) {
-            ++droppedUploads_;
             SDL_DestroyTexture(texture->sdl_);
             texture->sdl_ = nullptr;
             texture->owner_ = nullptr;
@@ -173,7 +171,6 @@ void Texture::forgetRenderer(SDL_Renderer* renderer) {
 
 bool Texture::unload() {
     if (!remake_) return false;
-    if (sdl_) ++droppedUploads_;
     if (sdl_) SDL_DestroyTexture(sdl_);
     sdl_ = nullptr;
     owner_ = nullptr;

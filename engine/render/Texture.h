@@ -69,9 +69,6 @@ public:
     bool isInvisible() const { return invisible_; }
     /// Forgets the SDL textures made for `renderer` (called when it is destroyed).
     static void forgetRenderer(SDL_Renderer* renderer);
-    /// Counts the SDL textures let go of while their Texture lives on (unload, a renderer
-    /// forgotten, a texture bound anew): a frame's quads still naming one are not drawn again.
-    static std::uint64_t getDroppedUploads() { return droppedUploads_; }
     /// Lets go of the upload and the pixels of a remakable texture, which stays with its size
     /// for whoever holds it and makes its pixels again when it is drawn next. False (nothing
     /// happens) for a texture whose pixels cannot be made again.
@@ -94,7 +91,6 @@ protected:
     int imageWidth_ = 0, imageHeight_ = 0;
     std::string path_;
     std::uint64_t serial_ = 0;
-    static inline std::uint64_t droppedUploads_ = 0;
 };
 
 class TextureCache {

@@ -313,9 +313,8 @@ private:
 // An idle action (a delay, an animation between its frames) is stepped only as its idle time
 // ends, with the steps held back: what it does, and when, is what stepping it every frame
 // does, through pauses and stops too. Each case runs the same action both ways side by side,
-// then alone, when every frame in which it idles is held by the manager without a walk of its
-// entries: frame by frame it must do what the one stepped every frame did. An action whose
-// target is off the stage (paused) keeps no frame from being held.
+// then alone: frame by frame it must do what the one stepped every frame did, beside an action
+// whose target is off the stage (paused).
 TEST_F(ActionTest, IdleActionsAreSteppedOnlyWhenTheyActWithTheSameResult) {
     using Make = Action* (*)(int* called, const int* frame);
     const struct {
@@ -347,24 +346,6 @@ TEST_F(ActionTest, IdleActionsAreSteppedOnlyWhenTheyActWithTheSameResult) {
                  {DelayTime::create(1.0f), CallFunc::create([=] { *called = *frame; })});
          },
          30, 30, 0, 8, false},
-        {"ticker acting every half second of its clock",
-         [](int* called, const int* frame) -> Action* {
-             struct Clock {
-                 double time = 0, next = 0.5;
-             };
-             auto clock = std::make_shared<Clock>();
-             return Ticker::create(
-                 [=](float dt) {
-                     clock->time += dt;
-                     if (clock->time + 1e-6 >= clock->next) {
-                         *called = *frame;
-                         clock->next += 0.5;
-                     }
-                     return clock->next < 2.6;
-                 },
-                 [=] { return std::max(0.0, clock->next - clock->time - 1e-6); });
-         },
-         0, 0, 0, 12, false},
         {"animation stopped while idle",
          [](int*, const int*) -> Action* {
              return RepeatForever::create(Animate::create({"a", "b"}, 0.5f, true));
@@ -394,7 +375,6 @@ TEST_F(ActionTest, IdleActionsAreSteppedOnlyWhenTheyActWithTheSameResult) {
             Node* offStage = Node::create();
             RefPtr<Node> keepOffStage(offStage);
             offStage->runAction(RepeatForever::create(DelayTime::create(0.1f)));
-            const std::uint64_t walksBefore = director().getActionManager().getWalks();
             int idleSteps = 0;
             for (frame = 1; frame <= kFrames; ++frame) {
                 for (FrameProbe* p : probes) {
@@ -429,12 +409,6 @@ TEST_F(ActionTest, IdleActionsAreSteppedOnlyWhenTheyActWithTheSameResult) {
             }
             EXPECT_LE(idleSteps, c.mostSteps);
             EXPECT_GT(idleSteps, 0);
-            if (alone) {
-                // The walks: the frames that step it, and those in which it fell asleep, was
-                // paused, came back or stopped.
-                EXPECT_LE(director().getActionManager().getWalks() - walksBefore,
-                          std::uint64_t(c.mostSteps) + 4);
-            }
             offStage->stopAllActions();
             for (FrameProbe* p : probes)
                 p->removeFromParent();

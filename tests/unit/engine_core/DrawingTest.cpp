@@ -11,13 +11,11 @@ namespace {
 
 using namespace engine;
 
-// Logs its name when drawn and keeps the world transform it was drawn with. It asks to be
-// walked every frame, so that an unchanged subtree is not handed on without being drawn.
+// Logs its name when drawn and keeps the world transform it was drawn with.
 struct DrawProbe : Node {
     void draw(Renderer&, const Transform& nodeToWorld) override {
         log->push_back(getName());
         drawnWith = nodeToWorld;
-        noteChange();
     }
     Log* log = nullptr;
     Transform drawnWith;

@@ -115,31 +115,13 @@ TEST_F(DamageTest, OnlyTheRectangleOfWhatChangedIsDrawnAgain) {
     EXPECT_EQ(pixel(100, 100).r, 255);
 }
 
-// Counts its draws: a subtree handed on from the frame before is not drawn.
-struct CountingSprite : Sprite {
-    static CountingSprite* create(const std::string& image) {
-        auto* sprite = new (std::nothrow) CountingSprite();
-        if (!sprite || !sprite->initWithFile(image)) {
-            delete sprite;
-            return nullptr;
-        }
-        sprite->autorelease();
-        return sprite;
-    }
-    void draw(engine::Renderer& renderer, const engine::Transform& nodeToWorld) override {
-        ++draws;
-        Sprite::draw(renderer, nodeToWorld);
-    }
-    int draws = 0;
-};
-
-// Unchanged subtrees hand on their last quads without being walked; after each change the
-// frame must still show what a frame drawn whole shows, pixel for pixel.
-TEST_F(DamageTest, AFrameOfHandedOnSubtreesShowsWhatAWholeFrameShows) {
+// After each kind of change the frame drawn where it changed shows what a frame drawn whole
+// shows, pixel for pixel.
+TEST_F(DamageTest, AFrameDrawnWhereItChangedShowsWhatAWholeFrameShows) {
     engine::Node* group = engine::Node::create();
-    CountingSprite* a = CountingSprite::create("white.png");
-    CountingSprite* b = CountingSprite::create("green.png");
-    CountingSprite* other = CountingSprite::create("white.png");
+    Sprite* a = Sprite::create("white.png");
+    Sprite* b = Sprite::create("green.png");
+    Sprite* other = Sprite::create("white.png");
     ASSERT_TRUE(group && a && b && other);
     group->setPosition(30, 30);
     a->setPosition(20, 20);
@@ -151,9 +133,6 @@ TEST_F(DamageTest, AFrameOfHandedOnSubtreesShowsWhatAWholeFrameShows) {
     scene_->addChild(other);
     frame();
     frame();
-    const int otherDraws = other->draws;
-    frame();
-    EXPECT_EQ(other->draws, otherDraws) << "an unchanged sprite was walked again";
 
     Sprite* added = nullptr;
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
@@ -175,98 +154,16 @@ TEST_F(DamageTest, AFrameOfHandedOnSubtreesShowsWhatAWholeFrameShows) {
     };
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);
-        frame(); // the spans are this renderer's again
+        frame();
         change();
         frame();
         EXPECT_EQ(differingFromWhole(), 0);
     }
 }
 
-// A group handed on whole for some frames moved its children's quads along: once one child
-// changes, the others are still handed on by themselves, and so are the unchanged children of
-// a child that is walked again.
-TEST_F(DamageTest, UnchangedChildrenAreHandedOnAfterTheirGroupWasHandedOnWhole) {
-    engine::Node* group = engine::Node::create();
-    CountingSprite* a = CountingSprite::create("white.png");
-    CountingSprite* b = CountingSprite::create("green.png");
-    CountingSprite* onB = CountingSprite::create("white.png");
-    CountingSprite* onB2 = CountingSprite::create("green.png");
-    CountingSprite* other = CountingSprite::create("white.png");
-    ASSERT_TRUE(group && a && b && onB && onB2 && other);
-    a->setPosition(30, 30);
-    b->setPosition(100, 60);
-    onB->setPosition(10, 10);
-    onB->setScale(0.25f);
-    onB2->setPosition(30, 30);
-    onB2->setScale(0.25f);
-    other->setPosition(160, 160);
-    b->addChild(onB);
-    b->addChild(onB2);
-    group->addChild(a);
-    group->addChild(b);
-    scene_->addChild(group);
-    scene_->addChild(other);
-    frame();
-    frame();
-
-    const Color4B tints[] = {{255, 128, 128, 255}, {128, 255, 128, 255}};
-    int turn = 0;
-    const auto tint = [&](Sprite* s) {
-        const Color4B c = tints[turn++ % 2];
-        s->setColor({c.r, c.g, c.b});
-    };
-    struct Case {
-        const char* name;
-        int stillFrames;      ///< frames in which nothing changes (the whole scene is handed on)
-        bool otherMovesFirst; ///< a frame in which only the group is handed on whole
-        CountingSprite* changed;
-        std::vector<CountingSprite*> walked; ///< drawn again in the frame of the change
-    };
-    const std::vector<Case> cases = {
-        {"a child, after one still frame", 1, false, a, {a}},
-        {"a child, after three still frames", 3, false, b, {b}},
-        {"a child's child, after two still frames", 2, false, onB, {b, onB}},
-        {"a child, after the group alone was handed on", 1, true, a, {a}},
-        {"a child's child, after the group alone was handed on", 2, true, onB2, {b, onB2}},
-    };
-    const std::vector<CountingSprite*> all = {a, b, onB, onB2, other};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        frame(); // the spans are this renderer's again
-        for (int i = 0; i < c.stillFrames; ++i)
-            frame();
-        if (c.otherMovesFirst) {
-            other->setPosition(other->getPosition().x == 160 ? 165 : 160, 160);
-            frame();
-        }
-        std::vector<int> before;
-        for (CountingSprite* s : all)
-            before.push_back(s->draws);
-        tint(c.changed);
-        frame();
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            const bool walked =
-                std::find(c.walked.begin(), c.walked.end(), all[i]) != c.walked.end();
-            EXPECT_EQ(all[i]->draws - before[i], walked ? 1 : 0) << "sprite " << i;
-        }
-        EXPECT_EQ(differingFromWhole(), 0);
-    }
-}
-
-// Counts the walks that reach it: its parent was walked, not handed on whole.
-struct WalkWitness : engine::Node {
-    static WalkWitness* create() { return createWith<WalkWitness>(); }
-    void visit(engine::Renderer& renderer, const engine::Transform& parentToWorld) override {
-        ++walks;
-        Node::visit(renderer, parentToWorld);
-    }
-    int walks = 0;
-};
-
 // A change that keeps the bounds of a node out of view (off the screen, or outside a scroll
-// view's clip) walks nothing above that node, even after frames handed on whole; once the node
-// is brought into view, the change shows.
-TEST_F(DamageTest, AChangeOutOfViewWalksNothingAboveItUntilItComesIntoView) {
+// view's clip) shows once the node is brought into view.
+TEST_F(DamageTest, AChangeOutOfViewShowsOnceItComesIntoView) {
     for (bool inScrollView : {false, true}) {
         SCOPED_TRACE(inScrollView ? "in a scroll view" : "off screen");
         engine::Node* holder = scene_;
@@ -277,23 +174,16 @@ TEST_F(DamageTest, AChangeOutOfViewWalksNothingAboveItUntilItComesIntoView) {
             ASSERT_TRUE(view);
             holder = view->getContainer();
         }
-        WalkWitness* witness = WalkWitness::create();
         Sprite* away = Sprite::create("white.png");
-        ASSERT_TRUE(witness && away);
-        witness->addChild(Sprite::create("white.png"));
-        witness->setPosition(150, 150);
+        ASSERT_TRUE(away);
         away->setPosition(100, inScrollView ? 50 : 400);
-        scene_->addChild(witness);
         holder->addChild(away);
         if (view) view->jumpToTop();
         frame();
         frame();
-        frame(); // handed on whole
-        const int walks = witness->walks;
         away->setImage("green.png");
         frame();
         frame();
-        EXPECT_EQ(witness->walks, walks) << "the scene was walked for a change out of view";
         if (view)
             view->setScrollOffset(0);
         else
@@ -302,7 +192,6 @@ TEST_F(DamageTest, AChangeOutOfViewWalksNothingAboveItUntilItComesIntoView) {
         expectPixel({100, 50}, kGreen);
         EXPECT_EQ(differingFromWhole(), 0);
         (view ? static_cast<engine::Node*>(view) : away)->removeFromParent();
-        witness->removeFromParent();
         frame();
     }
 }
