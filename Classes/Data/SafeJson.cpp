@@ -1,5 +1,7 @@
 #include "Data/SafeJson.h"
 
+#include "engine/core/Utf8.h"
+
 #include <cfloat>
 #include <climits>
 #include <exception>
@@ -43,10 +45,7 @@ int nestingDepth(std::string_view text) {
 /// Cuts a message to kMaxErrorBytes without splitting a UTF-8 sequence.
 std::string shortened(std::string message) {
     if (message.size() <= kMaxErrorBytes) return message;
-    std::size_t cut = kMaxErrorBytes;
-    while (cut > 0 && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80)
-        --cut;
-    message.resize(cut);
+    message.resize(engine::utf8::boundaryAtOrBefore(message, kMaxErrorBytes));
     return message + "...";
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Redraw.h"
+#include "engine/core/Utf8.h"
 #include "engine/platform/Log.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/HitTest.h"
@@ -31,10 +32,7 @@ std::string upToNul(const std::string& text) {
 /// The part of a text longer than Label::kMaxLaidOutBytes that a label lays out: that many
 /// bytes, cut before the character that would not fit whole (one log line says so).
 std::string laidOutPart(const std::string& text) {
-    std::size_t cut = Label::kMaxLaidOutBytes;
-    // Back over at most the three continuation bytes of a character the cut would split.
-    for (int k = 0; k < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++k)
-        --cut;
+    const std::size_t cut = utf8::boundaryAtOrBefore(text, Label::kMaxLaidOutBytes);
     Log::print("label text of %zu bytes: only the first %zu are shown", text.size(), cut);
     return text.substr(0, cut);
 }

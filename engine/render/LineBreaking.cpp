@@ -11,6 +11,8 @@
 // linear in the text (times the logarithm of a line's length), however long a run without a
 // break opportunity is.
 #include "engine/render/Label.h"
+
+#include "engine/core/Utf8.h"
 #include "engine/render/WordRuns.h"
 
 #include <algorithm>
@@ -29,53 +31,15 @@ struct CodePoint {
 /// U+2060 WORD JOINER: the author's mark for "never break here"; it has no width of its own.
 constexpr char32_t kWordJoiner = 0x2060;
 
-/// Smallest code point that needs 1, 2, 3 or 4 bytes.
-constexpr char32_t kShortest[4] = {0, 0x80, 0x800, 0x10000};
-
-/// Decodes UTF-8; a malformed byte becomes U+FFFD on its own, so every byte is kept. Overlong
-/// forms, surrogates and values past U+10FFFF are malformed too: an overlong space would
-/// otherwise count as a space and be dropped at the end of a line.
+/// Decodes the paragraph; a malformed byte becomes U+FFFD on its own, so every byte is kept and
+/// an overlong space cannot count as a space and be dropped at the end of a line.
 std::vector<CodePoint> decode(const std::string& text) {
     std::vector<CodePoint> out;
     out.reserve(text.size());
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char b = bytes[i];
-        int extra = 0;
-        char32_t cp = 0;
-        if (b < 0x80) {
-            cp = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = b & 0x07;
-        } else {
-            out.push_back({0xFFFD, i});
-            ++i;
-            continue;
-        }
-        bool ok = i + std::size_t(extra) < n;
-        for (int k = 1; ok && k <= extra; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80)
-                ok = false;
-            else
-                cp = (cp << 6) | (bytes[i + k] & 0x3F);
-        }
-        ok = ok && cp >= kShortest[extra] && (cp < 0xD800 || cp > 0xDFFF) && cp <= 0x10FFFF;
-        if (!ok) {
-            out.push_back({0xFFFD, i});
-            ++i;
-            continue;
-        }
-        out.push_back({cp, i});
-        i += std::size_t(extra) + 1;
+    for (std::size_t i = 0; i < text.size();) {
+        const utf8::Decoded d = utf8::decodeAt(text, i);
+        out.push_back({d.value, i});
+        i += d.length;
     }
     return out;
 }
@@ -123,7 +87,7 @@ bool mayBreakBetween(char32_t a, char32_t b) {
 
 /// True when `cp`, which ends at byte `end`, is a malformed byte (decoded as U+FFFD on its own).
 bool isMalformed(const CodePoint& cp, std::size_t end) {
-    return cp.value == 0xFFFD && end - cp.offset == 1;
+    return cp.value == utf8::kReplacement && end - cp.offset == 1;
 }
 
 /// The paragraph without its word joiners, and its code points with offsets into that text;
@@ -144,7 +108,7 @@ void dropJoiners(const std::string& paragraph, std::string& text, std::vector<Co
         if (all[i].value == kWordJoiner) {
             const bool splices = i > 0 && isMalformed(all[i - 1], all[i].offset) &&
                                  end < paragraph.size() &&
-                                 (static_cast<unsigned char>(paragraph[end]) & 0xC0) == 0x80;
+                                 utf8::isContinuation(static_cast<unsigned char>(paragraph[end]));
             joined = true;
             if (!splices) continue;
         }

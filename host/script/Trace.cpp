@@ -1,41 +1,24 @@
 #include "host/script/Trace.h"
 
+#include "engine/core/Utf8.h"
+
 #include <cmath>
 #include <type_traits>
 
 namespace host {
-
-namespace {
-
-/// Length of the valid UTF-8 sequence starting at `s[i]`, or 0.
-std::size_t utf8Length(const std::string& s, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    std::size_t length = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-    if (length == 0 || i + length > s.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-    const auto second = static_cast<unsigned char>(s[i + 1]);
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
-        return 0; // overlong, surrogate or above U+10FFFF
-    return length;
-}
-
-} // namespace
 
 std::string jsonString(const std::string& text) {
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            const std::size_t length = utf8Length(text, i);
-            if (length == 0) {
-                out += "\xEF\xBF\xBD";
-                ++i;
-            } else {
-                out.append(text, i, length);
-                i += length;
-            }
+            // Well-formed sequences as they are, each malformed byte as U+FFFD.
+            const engine::utf8::Decoded d = engine::utf8::decodeAt(text, i);
+            if (d.malformed)
+                engine::utf8::encode(engine::utf8::kReplacement, out);
+            else
+                out.append(text, i, d.length);
+            i += d.length;
             continue;
         }
         switch (c) {

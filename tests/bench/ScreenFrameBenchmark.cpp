@@ -280,6 +280,8 @@ void measureFrames(benchmark::State& state, engine::Renderer& renderer, SDL_Wind
     const double frames = double(std::max(1, frame));
     state.counters["ours_median_ms"] = percentile(ours, 0.5);
     state.counters["ours_p90_ms"] = percentile(ours, 0.9);
+    state.counters["ours_max_ms"] =
+        ours.empty() ? 0.0 : *std::max_element(ours.begin(), ours.end());
     state.counters["sdl_median_ms"] = percentile(replay, 0.5);
     state.counters["sdl_p90_ms"] = percentile(replay, 0.9);
     state.counters["ratio"] = percentile(ours, 0.5) / std::max(1e-9, percentile(replay, 0.5));

@@ -2,6 +2,7 @@
 
 #include "GlyphCoverage.h"
 #include "TextMeasure.h"
+#include "engine/core/Utf8.h"
 #include "engine/render/WordRuns.h"
 
 #include <algorithm>
@@ -29,8 +30,8 @@ std::string cutWord(const std::string& text, const std::vector<std::string>& lin
     const std::optional<std::vector<char32_t>> cps = decodeUtf8(text);
     if (!cps) return {};              // reported as not UTF-8
     std::vector<std::size_t> offsets; // the first byte of every code point
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) offsets.push_back(i);
+    for (std::size_t i = 0; i < text.size(); i += engine::utf8::decodeAt(text, i).length)
+        offsets.push_back(i);
     offsets.push_back(text.size());
     std::size_t cursor = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -73,8 +74,11 @@ std::string withoutJoiners(const std::string& text, std::set<std::size_t>& joine
 
 std::size_t countCharacters(const std::string& line) {
     std::size_t n = 0;
-    for (char c : line)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != ' ') ++n;
+    for (std::size_t i = 0; i < line.size();) {
+        const engine::utf8::Decoded d = engine::utf8::decodeAt(line, i);
+        n += d.value != U' ';
+        i += d.length;
+    }
     return n;
 }
 
