@@ -1,6 +1,7 @@
 #include "Play/Play.h"
 
 #include "BuildSettings.h"
+#include "Data/AdRhythm.h"
 #include "Data/GameManager.h"
 #include "Platform/NativeManager.h"
 #include "Play/ClearLayer.h"
@@ -422,7 +423,7 @@ void Play::openFollowingQuestion() {
 
 void Play::countResultForTrapAd() {
     GameManager* game = GameManager::getInstance();
-    if (++game->trapAdCounter <= 4) return;
+    if (++game->trapAdCounter < AdRhythm::kResultsPerTrapAd) return;
     // An action of this screen: if the screen is left first it never runs, and the counter
     // keeps its value for the next result of the run. Leaving stops it at once (see leave),
     // not only once the fade has ended.
@@ -455,7 +456,7 @@ void Play::leave() {
 
 void Play::countPopupForInterstitial() {
     GameManager* game = GameManager::getInstance();
-    if (++game->playAdCounter > 5) {
+    if (++game->playAdCounter >= AdRhythm::kPopupsPerInterstitial) {
         NativeManager::showInterstitial();
         game->playAdCounter = 0;
     }

@@ -1,5 +1,6 @@
 #include "StageSelect.h"
 
+#include "Data/AdRhythm.h"
 #include "Data/GameManager.h"
 #include "Data/StageManager.h"
 #include "Platform/NativeManager.h"
@@ -36,7 +37,6 @@ constexpr float kFade = 0.5f;
 constexpr float kSlideSeconds = 0.5f;
 constexpr float kListsAboveBottom = 100;
 constexpr float kAdScale = 0.32f;
-constexpr int kViewChangesPerInterstitial = 4;
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
 
 const char* const kBackground = "image/top/bg.png";
@@ -134,7 +134,7 @@ std::string StageSelect::clearedCountText() {
 void StageSelect::countViewChange() {
     GameManager* game = Singleton<GameManager>::getInstance();
     game->selectAdCounter += 1;
-    if (game->selectAdCounter > kViewChangesPerInterstitial) {
+    if (game->selectAdCounter >= AdRhythm::kViewChangesPerInterstitial) {
         NativeManager::showInterstitial();
         game->selectAdCounter = 0;
     }

@@ -3,6 +3,8 @@
 // writes), then started again on the same store. After every kill the store passes SQLite's
 // integrity check and holds every status the trace reported as written, in every run so far.
 #include "PlayScript.h"
+
+#include "Data/AdRhythm.h"
 #include "RunnerProcess.h"
 #include "StoreFile.h"
 
@@ -38,13 +40,13 @@ std::vector<std::string> answerFrom(int entry) {
     for (std::size_t n = 1; n <= questions.size(); ++n) {
         for (const std::string& line : answerCorrectly(questions[n - 1]))
             s.push_back(line);
-        if (n % 5 == 0) {
+        if (n % AdRhythm::kResultsPerTrapAd == 0) {
             s.push_back(R"({"press": "image/play/btn_hint_close_off.png"})"); // the ad overlay
             s.push_back(R"({"wait": 0.3})");
         }
         s.push_back(R"({"press": "image/result/clear/btn_close_off.png"})");
         s.push_back(R"({"wait": 0.5})");
-        if (n % 6 == 0) {
+        if (n % AdRhythm::kPopupsPerInterstitial == 0) {
             s.push_back(R"({"tap": [536, 1076]})"); // the interstitial's close button
             s.push_back(R"({"wait": 0.3})");
         }

@@ -1,5 +1,6 @@
 #include "PlaythroughScript.h"
 
+#include "Data/AdRhythm.h"
 #include "Scenes/SelectList.h"
 
 #include <algorithm>
@@ -19,14 +20,6 @@ constexpr float kListTop = kListBottom + SelectList::kHeight;
 constexpr float kListCentreX = SelectList::kWidth / 2;
 /// The close button of the stand-in host's full-screen advertisement placeholders.
 constexpr Vec2 kHostCloseButton{536, 1076};
-
-// The game's advertisement rhythms, counted over one run.
-/// The rectangle-ad overlay comes half a second after every fifth result.
-constexpr int kResultsPerTrapAd = 5;
-/// An interstitial opens with every sixth explanation or retry popup.
-constexpr int kPopupsPerInterstitial = 6;
-/// An interstitial opens with every fifth change of view of the stage-select screen.
-constexpr int kViewChangesPerInterstitial = 5;
 
 // Waits after each step, seconds: slides, fades and popups take up to half a second.
 constexpr double kAfterLaunch = 3;    ///< splash, the app-info fetch, the title's fade
@@ -105,7 +98,7 @@ public:
     }
     /// The stage-select screen changed view: the stage list shown again, or a question list.
     void viewChanged() {
-        if (++viewChanges_ % kViewChangesPerInterstitial == 0) closeInterstitial();
+        if (++viewChanges_ % AdRhythm::kViewChangesPerInterstitial == 0) closeInterstitial();
     }
 
     /// Places the marker at the centre of the answer, answers, and takes the result's overlay
@@ -117,14 +110,14 @@ public:
         press("image/play/btn_answer_off.png");
         wait(kAfterAnswer);
         ++script_.questions;
-        if (++results_ % kResultsPerTrapAd == 0) {
+        if (++results_ % AdRhythm::kResultsPerTrapAd == 0) {
             press("image/play/btn_hint_close_off.png"); // the rectangle-ad overlay
             wait(kAfterDismiss);
             ++script_.trapAds;
         }
         press("image/result/clear/btn_close_off.png");
         wait(kAfterPopup);
-        if (++popups_ % kPopupsPerInterstitial == 0) closeInterstitial();
+        if (++popups_ % AdRhythm::kPopupsPerInterstitial == 0) closeInterstitial();
     }
 
 private:

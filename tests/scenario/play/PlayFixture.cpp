@@ -1,24 +1,11 @@
 #include "play/PlayFixture.h"
 
-#include "Data/GameManager.h"
 #include "Play/IllustSprite.h"
 #include "Play/QuestionLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/FadeTransition.h"
 
 namespace test {
-
-void PlayFixture::SetUp() {
-    GameFixture::SetUp();
-    Play::_global_bool_review = false;
-    Play::_global_bool_video = false;
-    Play::_global_count = 0;
-    // The run counters live as long as the process; start each case from a fresh run.
-    GameManager* game = GameManager::getInstance();
-    game->trapAdCounter = 0;
-    game->playAdCounter = 0;
-    game->selectAdCounter = 0;
-}
 
 std::vector<StageManager::StageData> PlayFixture::catalogue() {
     auto question = [](int id) {

@@ -19,8 +19,6 @@ namespace test {
 
 class PlayFixture : public GameFixture {
 protected:
-    void SetUp() override;
-
     /// The test catalogue: stage 1 with questions 1-5, stage 2 with questions 1, 2 and 4 (a gap
     /// after 2), stage 3 with question 1 (the last question of the game). Every answer
     /// rectangle is 200 × 200 centred at (320, 400) of the 640 × 800 illustration.

@@ -3,6 +3,7 @@
 // the play screen compared, in order, with what its rules ask for.
 #include "play/PlayFixture.h"
 
+#include "Data/AdRhythm.h"
 #include "Data/StageManager.h"
 #include "Play/ClearLayer.h"
 #include "Play/IllustSprite.h"
@@ -72,7 +73,7 @@ TEST_F(WholeGameTest, FreshInstallPlaysStageOneThroughByCorrectAnswers) {
         EXPECT_EQ(StageManager::getSectionStatus(1, section.sectionId), Status::Clear);
 
         stepSeconds(0.6f);
-        if (++results % 5 == 0) {
+        if (++results % AdRhythm::kResultsPerTrapAd == 0) {
             // The result's ad steps aside while the overlay is up, then comes back.
             expected.insert(expected.end(), {"hideRectangle(3)", "showRectangle(1, 380.0)"});
             ASSERT_EQ(popups<TrapAd>().size(), 1u);
@@ -81,7 +82,8 @@ TEST_F(WholeGameTest, FreshInstallPlaysStageOneThroughByCorrectAnswers) {
         }
         ASSERT_TRUE(press("image/result/clear/btn_close_off.png"));
         expected.push_back("hideRectangle(3)");
-        if (++explanations % 6 == 0) expected.push_back("showInterstitial()");
+        if (++explanations % AdRhythm::kPopupsPerInterstitial == 0)
+            expected.push_back("showInterstitial()");
 
         // Next: question n + 1 of the stage if it has one, else question 1 of stage 2; after the
         // last question of the game, back to the lists.
