@@ -20,11 +20,9 @@
 namespace bench {
 
 GameSession::GameSession() {
-    char pattern[] = "/tmp/velvane-bench-XXXXXX";
-    if (mkdtemp(pattern)) folder_ = pattern;
     host::GameStart start;
     start.assetRoot = std::string(VELVANE_SOURCE_DIR) + "/assets";
-    start.dataFolder = folder_.string();
+    start.dataFolder = folder_.path();
     start.seed = 1;
     start.adKit = std::make_unique<NativeAdKitStandIn>();
     start.installHost = [this] {
@@ -40,8 +38,6 @@ GameSession::~GameSession() {
     host_.reset();
     app_.reset();
     engine::KeyValueStore::close();
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }
 
 bool GameSession::lastScreenIs(const std::string& name) const {

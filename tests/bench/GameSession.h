@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "support/TempFolder.h"
 
 #include <filesystem>
 #include <memory>
@@ -33,10 +34,10 @@ public:
     /// True when the last screen the game reported to the host is `name` ("トップ").
     bool lastScreenIs(const std::string& name) const;
 
-    const std::filesystem::path& folder() const { return folder_; }
+    std::filesystem::path folder() const { return folder_.path(); }
 
 private:
-    std::filesystem::path folder_;
+    test::TempFolder folder_;
     std::unique_ptr<engine::Application> app_;
     std::unique_ptr<host::StandInHost> host_;
 };

@@ -6,6 +6,7 @@
 //
 //   build/tests/bench/bench_store
 #include "engine/platform/KeyValueStore.h"
+#include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -22,17 +23,8 @@ namespace fs = std::filesystem;
 constexpr int kStages = 1000, kSections = 10;
 
 /// A fresh folder for one benchmark's store, removed afterwards.
-struct Folder {
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "velvane-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string file() const { return path + "/store.sqlite"; }
-    std::string path;
+struct Folder : test::TempFolder {
+    std::string file() const { return *this / "store.sqlite"; }
 };
 
 std::string statusKey(int i) {

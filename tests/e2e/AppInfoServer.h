@@ -1,6 +1,6 @@
-// A loopback app-info server for end-to-end runs: serves one document under
-// /velvane/app_master/<id>.json over HTTP, or over TLS with a test certificate authority made
-// by openssl for the run.
+// The app-info server of the end-to-end runs: the tests' loopback server
+// (support/LoopbackServer) serving one document under /velvane/app_master/<id>.json, over HTTP
+// or over TLS with a certificate authority made for the run (support/TestCertificates).
 #pragma once
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "menus/MenuFixture.h"
 
-#include "support/LoopbackHttpServer.h"
+#include "support/LoopbackServer.h"
 
 #include "AppInfo/AppInfo.h"
 #include "Scenes/SectionSelectLayer.h"
@@ -48,14 +48,14 @@ void MenuFixture::setStage(int stageId, int count, StageManager::StageStatus sta
         StageManager::setSectionStatus(stageId, j, status);
 }
 
-void MenuFixture::launchWithFetchHeld(LoopbackHttpServer& server, int frames) {
+void MenuFixture::launchWithFetchHeld(LoopbackServer& server, int frames) {
     server.hold();
     Singleton<AppInfo>::getInstance()->setServerBase(server.baseUrl());
     launch();
     step(frames);
 }
 
-void MenuFixture::releaseFetchToTop(LoopbackHttpServer& server) {
+void MenuFixture::releaseFetchToTop(LoopbackServer& server) {
     server.release();
     ASSERT_TRUE(waitFor([this] { return screenLayer<Top>() != nullptr; }));
     settle();

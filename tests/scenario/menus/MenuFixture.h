@@ -25,7 +25,7 @@ class Sprite;
 
 namespace test {
 
-class LoopbackHttpServer;
+class LoopbackServer;
 
 class MenuFixture : public GameFixture {
 protected:
@@ -41,9 +41,9 @@ protected:
     void openStageSelect();
     /// Launches with an app-info server that holds its answer, so the splash screen stays,
     /// and runs `frames` frames.
-    void launchWithFetchHeld(LoopbackHttpServer& server, int frames);
+    void launchWithFetchHeld(LoopbackServer& server, int frames);
     /// Lets the held answer go and waits for the title screen to settle.
-    void releaseFetchToTop(LoopbackHttpServer& server);
+    void releaseFetchToTop(LoopbackServer& server);
     /// launchToTop(), then openStageSelect(). Statuses meant for the lists are set after
     /// launchToTop(): the first launch opens stage 1, question 1 itself.
     void launchToStageSelect();

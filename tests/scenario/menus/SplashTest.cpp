@@ -3,7 +3,7 @@
 // the title and the lists are decoded on a worker thread.
 #include "menus/MenuFixture.h"
 
-#include "support/LoopbackHttpServer.h"
+#include "support/LoopbackServer.h"
 
 #include "AppInfo/AppInfo.h"
 #include "Scenes/SectionSelectLayer.h"
@@ -32,7 +32,7 @@ namespace {
 class SplashTest : public MenuFixture {};
 
 TEST_F(SplashTest, ShowsThePictureOnWhiteWhileTheFetchRuns) {
-    LoopbackHttpServer server(R"({"isReview":"1","version":"1.0.0"})");
+    LoopbackServer server(R"({"isReview":"1","version":"1.0.0"})");
     launchWithFetchHeld(server, 30);
     auto* splash = screenLayer<Splash>();
     ASSERT_NE(splash, nullptr) << "the splash stays while the fetch runs";
@@ -92,7 +92,7 @@ TEST_F(SplashTest, ADocumentCarryingDataGivesTheCatalogueAndIsStored) {
     document["isReview"] = picojson::value("0");
     document["version"] = picojson::value("1.2.0");
     document["data"] = picojson::value(received);
-    LoopbackHttpServer server(picojson::value(document).serialize());
+    LoopbackServer server(picojson::value(document).serialize());
     ASSERT_FALSE(server.baseUrl().empty());
     storeCatalogue(catalogue({1})); // an older copy, which the received text replaces
     Singleton<AppInfo>::getInstance()->setServerBase(server.baseUrl());
@@ -141,7 +141,7 @@ TEST_F(SplashTest, TheTitleAndTheListsDecodeNothingWhenShown) {
     // no ad to give, so every image left is the game's own.
     engine::NativeAdKit::install(std::make_unique<NativeAdKitStandIn>("image/housead/none.json"));
     storeCatalogue(catalogue({3, 3}));
-    LoopbackHttpServer server(R"({"isReview":"0","version":"1.0.0"})");
+    LoopbackServer server(R"({"isReview":"0","version":"1.0.0"})");
     launchWithFetchHeld(server, 2);
     engine::TextureCache& textures = engine::TextureCache::getInstance();
     textures.finishPreloading();

@@ -24,9 +24,8 @@ constexpr engine::Size kDesign{640, 1136};
 } // namespace
 
 void GameFixture::SetUp() {
-    char pattern[] = "/tmp/velvane-scenario-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    tempDir = pattern;
+    ASSERT_FALSE(folder_.path().empty());
+    tempDir = folder_.path();
 
     engine::Director::destroyInstance();
     ::host::GameStart start;
@@ -57,8 +56,6 @@ void GameFixture::TearDown() {
     app.reset();
     engine::TextureCache::getInstance().clear();
     engine::KeyValueStore::close();
-    std::error_code ignored;
-    std::filesystem::remove_all(tempDir, ignored);
 }
 
 void GameFixture::launch() {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "support/RecordingHost.h"
+#include "support/TempFolder.h"
 
 #include "engine/app/Application.h"
 #include "engine/core/Math.h"
@@ -86,7 +87,8 @@ protected:
     /// Writes the current frame to build/shots/<suite>.<test>/<name>.png and returns the path.
     std::string shot(const std::string& name);
 
-    std::filesystem::path tempDir;
+    TempFolder folder_;
+    std::filesystem::path tempDir;                 ///< the test's data folder, removed afterwards
     RecordingHost* host = nullptr;                 ///< owned by the bridge registry
     engine::RecordingAudioPlayer* audio = nullptr; ///< owned by the audio registry
     std::unique_ptr<engine::Renderer> renderer;

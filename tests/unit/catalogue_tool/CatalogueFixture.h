@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Commands.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <picojson.h>
@@ -34,9 +35,7 @@ constexpr Rgba kMarkerColour{255, 0, 255, 255};
 class CatalogueFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velvane-catalogue-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_FALSE(folder_.path().empty());
         assets_ = root_ / "assets";
         const struct {
             const char* name;
@@ -66,11 +65,6 @@ protected:
         fs::create_directories(assets_ / "fonts");
         fs::copy_file(fs::path(VELVANE_SOURCE_DIR) / "assets/fonts/logotypejp_mp_b_1.1.ttf",
                       assets_ / "fonts/logotypejp_mp_b_1.1.ttf");
-    }
-
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
 
     /// One stage of two questions whose rectangles lie apart and fit the marker.
@@ -137,7 +131,8 @@ protected:
         std::ofstream(assets_ / name, std::ios::binary) << text;
     }
 
-    fs::path root_;
+    test::TempFolder folder_;
+    fs::path root_ = folder_.path();
     fs::path assets_;
 };
 

@@ -5,64 +5,11 @@
 #include "engine/core/Director.h"
 #include "engine/platform/HttpClient.h"
 #include "support/ClosedPort.h"
+#include "support/LoopbackServer.h"
 
-#include <httplib.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <mutex>
 #include <thread>
 
 namespace {
-
-/// An HTTP server on 127.0.0.1 that answers every GET with the body and status set last.
-class Loopback {
-public:
-    Loopback() {
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            paths_.push_back(request.path);
-            response.status = status_;
-            response.set_content(body_, contentType_);
-        });
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~Loopback() {
-        server_.stop();
-        thread_.join();
-    }
-
-    void serve(int status, std::string body, std::string contentType = "application/json") {
-        std::lock_guard<std::mutex> lock(mutex_);
-        status_ = status;
-        body_ = std::move(body);
-        contentType_ = std::move(contentType);
-    }
-    std::vector<std::string> paths() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return paths_;
-    }
-    std::string base(const std::string& folder) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + folder;
-    }
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    int status_ = 200;
-    std::string body_;
-    std::string contentType_;
-    std::vector<std::string> paths_;
-};
 
 /// A refused loopback port; the test fails if none could be had.
 int closedPort() {
@@ -108,7 +55,12 @@ protected:
         return out;
     }
 
-    Loopback server_;
+    /// The server's address without its last "/", then `folder`.
+    std::string base(const std::string& folder) const {
+        const std::string url = server_.baseUrl();
+        return url.substr(0, url.size() - 1) + folder;
+    }
+    test::LoopbackServer server_;
 };
 
 TEST_F(AppInfoTest, ReviewFlagIsTrueOnlyForTheExactStringOne) {
@@ -122,7 +74,7 @@ TEST_F(AppInfoTest, ReviewFlagIsTrueOnlyForTheExactStringOne) {
         resetAppInfo();
         Singleton<AppInfo>::getInstance()->isReview = !c.expected;
         server_.serve(200, std::string(R"({"isReview":")") + c.review + R"(","version":"1.2.0"})");
-        ASSERT_EQ(fetch(server_.base("/folder")), 1);
+        ASSERT_EQ(fetch(base("/folder")), 1);
         const AppInfo* info = Singleton<AppInfo>::getInstance();
         EXPECT_EQ(info->isReview, c.expected);
         EXPECT_EQ(info->version, "1.2.0");
@@ -156,7 +108,7 @@ TEST_F(AppInfoTest, DataCarriesTheCatalogueThatIsThenLoadedAndStored) {
     server_.serve(200, picojson::value(document).serialize());
     writeAsset(catalogue::text({catalogue::stage(1, catalogue::questions(1), "Asset")}));
 
-    ASSERT_EQ(fetch(server_.base("/")), 1);
+    ASSERT_EQ(fetch(base("/")), 1);
     const AppInfo* info = Singleton<AppInfo>::getInstance();
     EXPECT_FALSE(info->isReview);
     EXPECT_EQ(info->version, "3.1.4");
@@ -171,7 +123,7 @@ TEST_F(AppInfoTest, DataCarriesTheCatalogueThatIsThenLoadedAndStored) {
 TEST_F(AppInfoTest, DataThatIsNotAStringIsDropped) {
     server_.serve(200, R"({"isReview":"1","version":"1.2.0","data":[{"stageId":1}]})");
     engine::LogCapture log;
-    ASSERT_EQ(fetch(server_.base("")), 1);
+    ASSERT_EQ(fetch(base("")), 1);
     const AppInfo* info = Singleton<AppInfo>::getInstance();
     EXPECT_EQ(info->version, "1.2.0");
     EXPECT_EQ(keys(info->appInfo), "isReview,version");
@@ -191,7 +143,7 @@ TEST_F(AppInfoTest, FailuresLeaveTheMembersAndStillCallBackOnce) {
                                 std::string type = "application/json") {
         return [this, status, body, type] {
             server_.serve(status, body, type);
-            return server_.base("/");
+            return base("/");
         };
     };
     const std::vector<Case> cases = {

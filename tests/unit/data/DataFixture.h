@@ -7,6 +7,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Log.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,7 @@
 class DataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velvane-data-XXXXXX");
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(folder_.path().empty());
         std::filesystem::create_directories(dir_ / "assets" / "data");
         ASSERT_TRUE(engine::KeyValueStore::open(storePath()));
         engine::Files& files = engine::Files::getInstance();
@@ -34,8 +33,6 @@ protected:
     void TearDown() override {
         engine::KeyValueStore::close();
         resetAppInfo();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
 
     std::string storePath() const { return (dir_ / "store.sqlite").string(); }
@@ -79,5 +76,6 @@ protected:
 
     static engine::KeyValueStore& store() { return engine::KeyValueStore::getInstance(); }
 
-    std::filesystem::path dir_;
+    test::TempFolder folder_;
+    std::filesystem::path dir_ = folder_.path();
 };

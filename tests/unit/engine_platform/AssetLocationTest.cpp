@@ -2,7 +2,7 @@
 // first, then the build tree's `assets` beside the program; never the working folder.
 #include "engine/platform/AssetLocation.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

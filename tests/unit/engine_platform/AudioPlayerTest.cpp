@@ -1,7 +1,7 @@
 #include "engine/platform/AudioPlayer.h"
 #include "engine/platform/AudioPan.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 

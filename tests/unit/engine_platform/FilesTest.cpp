@@ -1,6 +1,6 @@
 #include "engine/platform/Files.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/platform/Log.h"
 
 #include <gtest/gtest.h>

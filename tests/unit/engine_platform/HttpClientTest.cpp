@@ -1,7 +1,7 @@
 #include "engine/platform/HttpClient.h"
 
 #include "LoopbackServers.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/core/Director.h"
 
 #include <gtest/gtest.h>

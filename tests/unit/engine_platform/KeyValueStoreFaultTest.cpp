@@ -5,7 +5,7 @@
 #include "engine/platform/KeyValueStore.h"
 
 #include "SqlOnFile.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/platform/Log.h"
 #include "support/SmallDisk.h"
 #include "support/StoreLockHolder.h"

@@ -2,7 +2,7 @@
 
 #include "FileSyncs.h"
 #include "SqlOnFile.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 

@@ -1,63 +1,11 @@
 #include "LoopbackServers.h"
 
-#include <arpa/inet.h>
+#include "support/TestCertificates.h"
+
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <thread>
 
 namespace test {
-
-namespace {
-
-bool sh(const std::string& command) {
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-/// A key and a certificate signed by `ca` for `names` (subjectAltName entries).
-bool makeLeaf(const std::string& dir, const std::string& name, const std::string& ca,
-              const std::string& names) {
-    const std::string base = dir + "/" + name;
-    std::ofstream(base + ".ext") << "subjectAltName=" << names
-                                 << "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n";
-    return sh("openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj "
-              "/CN=" +
-              name + " -keyout " + base + ".key -out " + base + ".csr") &&
-           sh("openssl x509 -req -days 2 -in " + base + ".csr -CA " + dir + "/" + ca +
-              ".pem -CAkey " + dir + "/" + ca + ".key -CAcreateserial -extfile " + base +
-              ".ext -out " + base + ".pem");
-}
-
-bool makeCa(const std::string& dir, const std::string& name) {
-    const std::string base = dir + "/" + name;
-    return sh("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
-              "-days 2 -subj '/CN=Velvane test " +
-              name +
-              "' -addext "
-              "basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign "
-              "-keyout " +
-              base + ".key -out " + base + ".pem");
-}
-
-} // namespace
-
-bool LoopbackServers::makeCertificates(const std::string& dir, std::string& error) {
-    if (!makeCa(dir, "good-ca") || !makeCa(dir, "other-ca") ||
-        !makeLeaf(dir, "leaf", "good-ca", "DNS:localhost,IP:127.0.0.1") ||
-        !makeLeaf(dir, "wrong-name", "good-ca", "DNS:elsewhere.test")) {
-        error = "openssl could not make the test certificates";
-        return false;
-    }
-    goodCa_ = dir + "/good-ca.pem";
-    otherCa_ = dir + "/other-ca.pem";
-    leaf_ = dir + "/leaf.pem";
-    leafKey_ = dir + "/leaf.key";
-    wrongLeaf_ = dir + "/wrong-name.pem";
-    wrongLeafKey_ = dir + "/wrong-name.key";
-    return true;
-}
 
 void LoopbackServers::addRoutes(httplib::Server& server) {
     // Writes `total` bytes in pieces; false when the client went away.
@@ -121,27 +69,23 @@ void LoopbackServers::addRoutes(httplib::Server& server) {
     });
 }
 
-int LoopbackServers::run(std::unique_ptr<httplib::Server> server, Running& slot) {
-    if (!server->is_valid()) return 0;
-    addRoutes(*server);
-    const int port = server->bind_to_any_port("127.0.0.1");
-    if (port <= 0) return 0;
-    httplib::Server* raw = server.get();
-    slot.server = std::move(server);
-    slot.thread = std::thread([raw] { raw->listen_after_bind(); });
-    for (int i = 0; i < 500 && !raw->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return raw->is_running() ? port : 0;
-}
-
 bool LoopbackServers::start(const std::string& folder, std::string& error) {
-    if (!makeCertificates(folder, error)) return false;
-    httpPort_ = run(std::make_unique<httplib::Server>(), http_);
-    tlsPort_ = run(std::make_unique<httplib::SSLServer>(leaf_.c_str(), leafKey_.c_str()), tls_);
-    wrongNamePort_ =
-        run(std::make_unique<httplib::SSLServer>(wrongLeaf_.c_str(), wrongLeafKey_.c_str()),
-            wrongName_);
-    if (!httpPort_ || !tlsPort_ || !wrongNamePort_) {
+    KeyPair good, other, leaf, wrongLeaf;
+    if (!makeAuthority(folder, "good-ca", good) || !makeAuthority(folder, "other-ca", other) ||
+        !makeServerCertificate(folder, "leaf", good, "DNS:localhost,IP:127.0.0.1", leaf) ||
+        !makeServerCertificate(folder, "wrong-name", good, "DNS:elsewhere.test", wrongLeaf)) {
+        error = "openssl could not make the test certificates";
+        return false;
+    }
+    goodCa_ = good.certificate;
+    otherCa_ = other.certificate;
+    const auto routes = [this](httplib::Server& server) { addRoutes(server); };
+    http_ = std::make_unique<LoopbackServer>(routes, LoopbackServer::Options{});
+    tls_ = std::make_unique<LoopbackServer>(
+        routes, LoopbackServer::Options{"127.0.0.1", leaf.certificate, leaf.key});
+    wrongName_ = std::make_unique<LoopbackServer>(
+        routes, LoopbackServer::Options{"127.0.0.1", wrongLeaf.certificate, wrongLeaf.key});
+    if (!http_->ok() || !tls_->ok() || !wrongName_->ok()) {
         error = "a loopback server did not start";
         return false;
     }
@@ -150,11 +94,9 @@ bool LoopbackServers::start(const std::string& folder, std::string& error) {
 
 void LoopbackServers::stop() {
     stopping_ = true;
-    for (Running* slot : {&http_, &tls_, &wrongName_}) {
-        if (slot->server) slot->server->stop();
-        if (slot->thread.joinable()) slot->thread.join();
-        slot->server.reset();
-    }
+    http_.reset();
+    tls_.reset();
+    wrongName_.reset();
 }
 
 } // namespace test

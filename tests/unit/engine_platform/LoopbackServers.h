@@ -1,5 +1,5 @@
-// Loopback HTTP and HTTPS servers for the HTTP client's tests, and a test certificate
-// authority made with openssl when the servers start: CA "good" signs a leaf for localhost and
+// The loopback HTTP and HTTPS servers of the HTTP client's tests (support/LoopbackServer) and
+// their certificates, made when the servers start: CA "good" signs a leaf for localhost and
 // 127.0.0.1 and one for another name; CA "other" signs nothing the servers use.
 //
 // Routes on every server:
@@ -15,13 +15,11 @@
 #pragma once
 
 #include "support/ClosedPort.h"
-
-#include <httplib.h>
+#include "support/LoopbackServer.h"
 
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace test {
 
@@ -34,28 +32,19 @@ public:
     void stop();
     ~LoopbackServers() { stop(); }
 
-    int httpPort() const { return httpPort_; }
-    int tlsPort() const { return tlsPort_; }
+    int httpPort() const { return http_ ? http_->port() : 0; }
+    int tlsPort() const { return tls_ ? tls_->port() : 0; }
     /// A TLS server whose certificate (from the good CA) names only "elsewhere.test".
-    int wrongNamePort() const { return wrongNamePort_; }
+    int wrongNamePort() const { return wrongName_ ? wrongName_->port() : 0; }
     const std::string& goodCa() const { return goodCa_; }
     const std::string& otherCa() const { return otherCa_; }
 
 private:
-    struct Running {
-        std::unique_ptr<httplib::Server> server;
-        std::thread thread;
-    };
-    bool makeCertificates(const std::string& folder, std::string& error);
     void addRoutes(httplib::Server& server);
-    int run(std::unique_ptr<httplib::Server> server, Running& slot);
 
-    Running http_, tls_, wrongName_;
-    int httpPort_ = 0, tlsPort_ = 0, wrongNamePort_ = 0;
-    std::string goodCa_, otherCa_, leaf_, leafKey_, wrongLeaf_, wrongLeafKey_;
+    std::unique_ptr<LoopbackServer> http_, tls_, wrongName_;
+    std::string goodCa_, otherCa_;
     std::atomic<bool> stopping_{false};
 };
-
-/// A loopback port with nothing listening on it.
 
 } // namespace test

@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ScrollView.h"
 #include "engine/render/Texture.h"
+#include "support/TempFolder.h"
 #include "support/TestDriver.h"
 
 #include <gtest/gtest.h>
@@ -28,26 +29,6 @@ namespace render_test {
 using engine::Color4B;
 using engine::Size;
 using engine::Vec2;
-
-/// A temporary folder removed again when the object goes.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "velvane-render-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data())) path_ = buffer.data();
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 /// The font the label tests use: the game's own font once it is in the assets, else the
 /// system copy of the same family.
@@ -164,7 +145,7 @@ protected:
             << describe(expected);
     }
 
-    TempDir assets_;
+    test::TempFolder assets_;
     std::unique_ptr<engine::Renderer> renderer_;
     engine::Scene* scene_ = nullptr;
     engine::TestDriver driver_;

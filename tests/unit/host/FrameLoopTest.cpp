@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
 #include "engine/render/Renderer.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -295,9 +296,8 @@ TEST_F(FrameLoopTest, WindowEventsBecomeTouchesLifeCycleCallsAndQuit) {
     });
     engine::Color4B bottom, middle;
     bool saved = false;
-    const std::string shot = (std::filesystem::temp_directory_path() /
-                              ("velvane-window-" + std::to_string(getpid()) + ".png"))
-                                 .string();
+    const test::TempFolder folder;
+    const std::string shot = folder / "window.png";
     loop.setAfterFrame([&](FrameLoop& l) {
         if (l.getFrameCount() != 1) return;
         bottom = l.getRenderer()->readPixel(160, 560);
@@ -310,7 +310,6 @@ TEST_F(FrameLoopTest, WindowEventsBecomeTouchesLifeCycleCallsAndQuit) {
     EXPECT_EQ(middle.r, 0);
     EXPECT_TRUE(saved);
     EXPECT_GT(std::filesystem::file_size(shot), 0u);
-    std::filesystem::remove(shot);
     EXPECT_EQ(loop.getFrameCount(), 10u); // pushed before frame 10, handled before frame 11
     EXPECT_EQ(app.touches,
               (std::vector<std::string>{"began 320 568", "moved 0 1136", "ended 0 1136",

@@ -3,6 +3,7 @@
 #include "Data/GameManager.h"
 #include "engine/platform/AudioPlayer.h"
 #include "engine/platform/KeyValueStore.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,6 @@ using SeType = SoundManager::SeType;
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ =
-            std::filesystem::temp_directory_path() /
-            ("velvane-sound-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         ASSERT_TRUE(engine::KeyValueStore::open((dir_ / "store.sqlite").string()));
         auto recording = std::make_unique<engine::RecordingAudioPlayer>();
         player_ = recording.get();
@@ -31,7 +26,6 @@ protected:
     void TearDown() override {
         engine::AudioPlayer::install(std::make_unique<engine::RecordingAudioPlayer>());
         engine::KeyValueStore::close();
-        std::filesystem::remove_all(dir_);
     }
 
     SoundManager& sound() { return *Singleton<SoundManager>::getInstance(); }
@@ -44,7 +38,8 @@ protected:
         return out;
     }
 
-    std::filesystem::path dir_;
+    test::TempFolder folder_;
+    std::filesystem::path dir_ = folder_.path();
     engine::RecordingAudioPlayer* player_ = nullptr;
 };
 

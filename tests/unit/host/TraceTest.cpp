@@ -1,6 +1,8 @@
 // Trace lines: JSON that any reader takes, whatever the strings hold.
 #include "host/script/Trace.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,7 +49,8 @@ TEST(TraceTest, FormatsEachValueKindAsJson) {
 }
 
 TEST(TraceTest, WritesOneFlushedLineAPieceAndRefusesAnUnwritablePath) {
-    const auto path = std::filesystem::temp_directory_path() / "velvane-trace-test.jsonl";
+    const test::TempFolder folder;
+    const std::filesystem::path path = folder / "trace.jsonl";
     {
         Trace trace;
         ASSERT_TRUE(trace.open(path.string()));
@@ -60,7 +63,6 @@ TEST(TraceTest, WritesOneFlushedLineAPieceAndRefusesAnUnwritablePath) {
         EXPECT_EQ(text.str(), "{\"frame\": 1, \"call\": \"host.setupRectangle\", \"args\": [5]}\n"
                               "{\"frame\": 2, \"call\": \"log\", \"args\": [\"two\"]}\n");
     }
-    std::filesystem::remove(path);
     Trace nowhere;
     EXPECT_FALSE(nowhere.open("/nonexistent-folder/trace.jsonl"));
     nowhere.write(1, "log", {}); // quietly nothing
