@@ -365,7 +365,7 @@ TEST_F(StandInHostTest, PanelsLieOverTheWholeWindowAndTheirTextsFit) {
         {"retry rectangle", [] { NativeManager::showRectangle(Place::Retry, 20); }},
         {"result rectangle", [] { NativeManager::showRectangle(Place::Result, 20); }},
         {"config rectangle", [] { NativeManager::showRectangle(Place::Config, 20); }},
-        {"interstitial", &NativeManager::showIntestitial},
+        {"interstitial", &NativeManager::showInterstitial},
         {"adsilicon", &NativeManager::showAdSilicon},
         {"video", &NativeManager::showAdstir},
         {"hint dialog",
