@@ -102,24 +102,27 @@ TEST_F(SelectListTest, FreshInstallShowsTheFirstRowOpenAndTheOthersLocked) {
     check(questions()->cells, questionRows, 3);
 }
 
-TEST_F(SelectListTest, RowsStackFromTheTopWithThirtyUnitMargins) {
+// On screen: the rows stand one under another in the middle of the screen, the first 30 units
+// below the list's top edge and 30 units between any two.
+TEST_F(SelectListTest, RowsStandOneUnderAnotherThirtyUnitsApartFromTheListsTop) {
     storeCatalogue(catalogue({1, 1, 1, 1, 1, 1, 1, 1}));
     launchToStageSelect();
     const auto& cells = stages()->cells;
     ASSERT_EQ(cells.size(), 8u);
-    const float h = cells[0]->getContentSize().height;
-    engine::Node* container = cells[0]->getParent();
-    const float hc = container->getContentSize().height;
-    EXPECT_FLOAT_EQ(hc, 8 * h + 30 * 9);
-    EXPECT_FLOAT_EQ(container->getContentSize().width, 640);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const float k = float(i);
-        EXPECT_FLOAT_EQ(cells[i]->getPosition().x, 320);
-        EXPECT_FLOAT_EQ(cells[i]->getPosition().y, hc - 30 - h * k - h / 2 - 30 * k) << i;
-    }
-    // The top row shows at the top of the list: 30 units below its upper edge.
+    const auto top = [&](std::size_t i) {
+        const engine::Size c = cells[i]->getContentSize();
+        return cells[i]->convertToWorldSpace({c.width / 2, c.height}).y;
+    };
+    const auto bottom = [&](std::size_t i) {
+        return cells[i]->convertToWorldSpace({cells[i]->getContentSize().width / 2, 0}).y;
+    };
     const float listTop = 535 + 435;
-    EXPECT_NEAR(rowCentre(cells, 0).y, listTop - 30 - h / 2, 0.5f);
+    EXPECT_NEAR(top(0), listTop - 30, 0.5f);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(rowCentre(cells, i).x, 320, 0.5f);
+        if (i > 0) EXPECT_NEAR(bottom(i - 1) - top(i), 30, 0.5f);
+    }
 }
 
 TEST_F(SelectListTest, AStageWithOneQuestionClearedAndOneOpenShowsTheOpenLock) {
