@@ -49,6 +49,12 @@ bool Engine::frame(float dt) {
     return true;
 }
 
+double Engine::secondsUntilDue() const {
+    Director* director = Director::getLiveInstance();
+    if (!app_ || !director || !touches_.empty()) return 0;
+    return director->secondsUntilDue();
+}
+
 void Engine::stop() {
     Director* director = Director::getLiveInstance();
     if (director && renderer_ && director->getRenderer() == renderer_.get()) {

@@ -51,6 +51,9 @@ public:
     /// the director has ended (its scenes are released then; call stop()).
     bool frame(float dt);
     unsigned long getFrameCount() const { return frames_; }
+    /// Seconds of frames that would change nothing (Director::secondsUntilDue); 0 while a
+    /// finger is down or the engine is not running.
+    double secondsUntilDue() const;
 
     /// A touch at `pixel` in frame pixels (origin top-left, y down).
     void touch(TouchPhase phase, int id, Vec2 pixel);

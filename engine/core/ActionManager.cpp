@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -171,6 +172,16 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
             return;
         }
     }
+}
+
+double ActionManager::secondsAsleep() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const Impl::Entry& e : impl_->entries) {
+        if (e.removed || !e.target->isRunning()) continue;
+        if (e.idleLeft <= 0) return 0;
+        soonest = std::min(soonest, e.idleLeft);
+    }
+    return soonest;
 }
 
 std::size_t ActionManager::getSteppedInLastUpdate() const {

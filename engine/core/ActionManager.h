@@ -22,6 +22,10 @@ public:
     /// idle time ends, and then given every step held back, in order: the result is the same,
     /// and a frame in which no action acts touches none of them.
     std::size_t getSteppedInLastUpdate() const;
+    /// Seconds of updates that would step no action: each running action is idle (see
+    /// Action::getIdleTime) at least that long. 0 while one is awake or was just added;
+    /// infinity when none runs.
+    double secondsAsleep() const;
     /// Steps every action of running targets by dt seconds; safe against actions that add or
     /// remove actions or nodes. Actions added during the update wait for the next one.
     void update(float dt) { step(dt, false); }

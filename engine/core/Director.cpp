@@ -2,10 +2,12 @@
 
 #include "engine/core/ActionManager.h"
 #include "engine/core/FadeTransition.h"
+#include "engine/core/Redraw.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -195,6 +197,13 @@ void Director::releaseScenes() {
 }
 
 // ---- Frame loop ------------------------------------------------------------------------------
+
+double Director::secondsUntilDue() const {
+    if (ended_) return 0;
+    if (!animating_) return std::numeric_limits<double>::infinity();
+    if (next_ || Redraw::isPending()) return 0;
+    return std::min(scheduler_->secondsUntilDue(), actions_->secondsAsleep());
+}
 
 void Director::mainLoop(float dt) {
     if (ended_) {

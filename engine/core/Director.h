@@ -69,6 +69,11 @@ public:
     /// demand the drawing is skipped while nothing changed (see Redraw): the last frame
     /// stays in the renderer's target.
     void mainLoop(float dt);
+    /// Seconds of frames in which nothing would change (no drawing, no hook, no action or
+    /// delayed call due, no scene to switch to); 0 when the next frame has work, infinity when
+    /// only something from outside (a touch, a reply) can give it any. A platform loop may
+    /// sleep that long and then run the frames it slept through.
+    double secondsUntilDue() const;
     /// Draws the running scene and the overlay now, without stepping time (a screenshot of
     /// exactly the current state). Nothing happens without a renderer.
     void drawFrame();

@@ -3,6 +3,7 @@
 #include "engine/core/Node.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -100,6 +101,17 @@ void Scheduler::runQueue() {
     }
     for (auto& fn : queued)
         fn();
+}
+
+double Scheduler::secondsUntilDue() const {
+    if (!added_.empty() || queued_.load(std::memory_order_acquire)) return 0;
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const Entry& e : entries_) {
+        if (e.removed) continue;
+        if (e.hook) return 0;
+        soonest = std::min(soonest, std::max(0.0, e.delay - e.elapsed - kTimeTolerance));
+    }
+    return soonest;
 }
 
 void Scheduler::tickNow(float dt) {

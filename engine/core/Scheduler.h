@@ -31,6 +31,9 @@ public:
     void performInMainThread(std::function<void()> fn);
     /// Number of functions waiting in the main-thread queue.
     std::size_t pendingMainThreadCount() const;
+    /// Seconds until a tick could do anything: 0 while a per-frame hook is scheduled or a
+    /// function is queued, else the time left of the soonest delayed call (infinity: none).
+    double secondsUntilDue() const;
 
     /// Advances time by dt seconds: first the main-thread queue, then hooks and delayed calls
     /// (hooks added during a tick first run on the next tick).

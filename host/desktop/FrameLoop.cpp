@@ -3,6 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/Redraw.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Renderer.h"
 
@@ -151,6 +152,16 @@ void FrameLoop::pace(std::uint64_t frameStart) {
     if (engine_.isInBackground()) {
         // Nothing is drawn: sleep until the window says something.
         SDL_WaitEventTimeout(nullptr, 100);
+        return;
+    }
+    // A still screen (nothing to draw, no hook, action or delayed call due for a while, no
+    // reply awaited, no scripted input): wait for the window's next event, or at most as long
+    // as nothing is due and never longer than one step of the game, so that the next frame's
+    // step is the time that passed.
+    const double still = engine_.secondsUntilDue();
+    if (!beforeFrame_ && still > 2 * interval &&
+        engine::HttpClient::getInstance().inFlight() == 0) {
+        SDL_WaitEventTimeout(nullptr, int(std::min(still, double(kLongestStep)) * 1000));
         return;
     }
     if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000));

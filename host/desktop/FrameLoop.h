@@ -17,7 +17,9 @@
 // paced to the view's
 // frame interval; headless frames step a fixed 1/60 s as fast as they can. Unless told
 // otherwise, a frame in which nothing changed runs the hooks but is not drawn (the director
-// renders on demand); touches, exposing and resizing the window make the next frame draw.
+// renders on demand); touches, exposing and resizing the window make the next frame draw. On a
+// still screen (nothing due for a while, no before-frame hook) the loop waits for the window's
+// next event instead of pacing, a quarter of a second at most.
 #pragma once
 
 #include "engine/app/Engine.h"

@@ -4,7 +4,8 @@
 // it turns pointer events into touches and page visibility into background/foreground.
 //
 // Skeleton: set up (options, store, services, host), loop (one engine frame per animation
-// frame; the script steps before it), no shut down: a page simply goes away, and a write is
+// frame, the script stepping before it; on a still screen the loop sleeps until a touch or
+// whatever the engine says is due), no shut down: a page simply goes away, and a write is
 // reported only after it reached the browser's persistent storage.
 #include "AppInfo/AppInfo.h"
 #include "engine/app/Application.h"
@@ -37,6 +38,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -48,6 +51,8 @@ namespace {
 constexpr std::size_t kMaxScriptBytes = 4u << 20;
 constexpr float kScriptStep = 1.0f / 60;
 constexpr float kLongestStep = 0.25f;
+/// A still screen shorter than this is left to the animation frames.
+constexpr double kShortestSleep = 0.05;
 
 /// Everything the frames use; lives for the whole page.
 struct Game {
@@ -60,6 +65,12 @@ struct Game {
     SDL_Window* window = nullptr;
     web::ArrivingAudio* audio = nullptr; ///< owned by the installed audio player
     double lastFrame = 0;
+    /// While the loop sleeps (nothing to draw or run): the seconds that were due then
+    /// (infinity: nothing but an event could change anything), and a count that tells a stale
+    /// wake-up timer from the current one.
+    bool asleep = false;
+    double sleptFor = -1;
+    unsigned sleeps = 0;
     bool scriptReported = false;
 };
 
@@ -119,6 +130,32 @@ void reportScriptEnd() {
     web::setScriptOutcome(game->player->failed() ? game->player->error() : std::string());
 }
 
+/// Wakes the sleeping loop: its next frame runs at the next animation frame.
+void wake() {
+    if (!game || !game->asleep) return;
+    game->asleep = false;
+    emscripten_resume_main_loop();
+}
+
+void wakeAfterSleep(void* sleep) {
+    if (game && game->sleeps == unsigned(reinterpret_cast<std::uintptr_t>(sleep))) wake();
+}
+
+/// A still screen costs what a static page costs: the loop stops until a touch, a resize,
+/// the page showing again, a package arriving or the time the engine said was due.
+void sleepIfStill(Game& g) {
+    if (engine::HttpClient::getInstance().inFlight() > 0) return;
+    const double due = g.engine->secondsUntilDue();
+    if (due < kShortestSleep) return;
+    g.asleep = true;
+    g.sleptFor = due;
+    ++g.sleeps;
+    emscripten_pause_main_loop();
+    if (std::isfinite(due))
+        emscripten_async_call(wakeAfterSleep, reinterpret_cast<void*>(std::uintptr_t(g.sleeps)),
+                              int(due * 1000) + 1);
+}
+
 void runFrame() {
     Game& g = *game;
     const double now = emscripten_get_now();
@@ -130,16 +167,29 @@ void runFrame() {
         if (event.type == SDL_RENDER_DEVICE_RESET || event.type == SDL_RENDER_TARGETS_RESET)
             g.engine->resetDevice();
     }
-    if (g.player && !g.player->isFinished()) {
+    const bool scripted = g.player && !g.player->isFinished();
+    if (scripted) {
         // A script's frames are steps of 1/60 s, and they do not run ahead of a request in
         // flight, so that a reply lands at the same frame as on the desktop runner.
         if (engine::HttpClient::getInstance().inFlight() > 0) return;
         dt = kScriptStep;
         g.player->beforeFrame();
         reportScriptEnd();
+    } else if (g.sleptFor >= 0) {
+        // After a sleep with something due: the time that passed, up to what was due, in
+        // steps the engine takes as usual (the last one is this frame's). With nothing due,
+        // no frame of the sleep could have changed anything: this one steps as usual.
+        if (std::isfinite(g.sleptFor)) {
+            double behind = std::min(double(dt), g.sleptFor);
+            for (; behind > kLongestStep; behind -= kLongestStep)
+                g.engine->frame(kLongestStep);
+            dt = float(behind);
+        }
+        g.sleptFor = -1;
     }
     if (dt < 0 || dt > kLongestStep) dt = kLongestStep;
     g.engine->frame(dt);
+    if (!scripted) sleepIfStill(g);
 }
 
 bool startPage(Game& g, std::string& error) {
@@ -239,11 +289,13 @@ bool startPage(Game& g, std::string& error) {
 /// A pointer event on the canvas: phase 0 began, 1 moved, 2 ended, 3 cancelled; canvas pixels.
 extern "C" EMSCRIPTEN_KEEPALIVE void velvane_touch(int phase, int id, float x, float y) {
     if (game && game->engine) game->engine->touch(enginePhase(phase), id, engine::Vec2(x, y));
+    wake();
 }
 
 /// One of the packages the loader fetches in the background has arrived (host/web/loader.js).
 extern "C" EMSCRIPTEN_KEEPALIVE void velvane_package_arrived() {
     if (game && game->audio) game->audio->packageArrived();
+    wake();
 }
 
 /// The page was hidden (1) or shown again (0).
@@ -255,6 +307,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velvane_visibility(int hidden) {
     } else {
         game->engine->enterForeground();
     }
+    wake();
 }
 
 /// The canvas now has `width` x `height` pixels.
@@ -262,6 +315,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velvane_resize(int width, int height) {
     if (!game || !game->engine || width <= 0 || height <= 0) return;
     SDL_SetWindowSize(game->window, width, height);
     game->engine->resize(engine::Size(float(width), float(height)));
+    wake();
 }
 
 /// Where a finger would go, in canvas pixels, for tests that touch the page as a player does:
