@@ -9,6 +9,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <unordered_set>
 
 namespace engine {
@@ -112,15 +114,16 @@ Texture* Texture::createFromFile(const std::string& fullPath) {
     return createFromFilePixels(keepForDrawing(loadArgb(fullPath), 1), fullPath, 1);
 }
 
-Texture* Texture::createFromFilePixels(KeptPixels kept, const std::string& fullPath, float fit) {
+Texture* Texture::createFromFilePixels(KeptPixels kept, const std::string& fullPath, float fit,
+                                       int density) {
     // The file can be read again: its pixels go once uploaded, and come back from a preload
     // or the file, kept as they were the first time.
     Texture* texture = createRemakable(kept.pixels, fullPath, [fullPath, fit] {
         return TextureCache::getInstance().pixelsOf(fullPath, fit);
     });
     if (texture) {
-        texture->imageWidth_ = kept.imageWidth;
-        texture->imageHeight_ = kept.imageHeight;
+        texture->imageWidth_ = kept.imageWidth / std::max(1, density);
+        texture->imageHeight_ = kept.imageHeight / std::max(1, density);
     }
     return texture;
 }
@@ -197,12 +200,44 @@ void TextureCache::renewNames() {
     names_ = ++generations;
 }
 
+namespace {
+
+/// Whether images are loaded from the doubled set: on frames of kDoubledFromScale frame pixels
+/// per design unit or more.
+bool usesDoubledSet() {
+    Director* director = Director::getLiveInstance();
+    return director && director->getView().getScale() >= TextureCache::kDoubledFromScale;
+}
+
+} // namespace
+
+TextureCache::ImageFile TextureCache::fileOf(const std::string& name) const {
+    const Files& files = Files::getInstance();
+    ImageFile file{files.fullPathForFilename(name), 1};
+    if (file.fullPath.empty() || !usesDoubledSet()) return file;
+    // The doubled copy has the image's path under the asset root's 2x/ folder
+    // (assets/2x/particle/a.png for assets/particle/a.png, found through a search path too);
+    // an image found outside the root has none.
+    std::error_code error;
+    const std::filesystem::path root =
+        std::filesystem::absolute(files.getAssetRoot(), error).lexically_normal();
+    if (error) return file;
+    const std::filesystem::path inRoot =
+        std::filesystem::path(file.fullPath).lexically_relative(root);
+    if (inRoot.empty() || *inRoot.begin() == "..") return file;
+    std::string doubled = files.fullPathForFilename((root / kDoubledFolder / inRoot).string());
+    if (!doubled.empty()) file = {std::move(doubled), 2};
+    return file;
+}
+
 Texture* TextureCache::get(const std::string& name) {
     Files& files = Files::getInstance();
-    if (files.getLookupGeneration() != lookupGeneration_ || names_ == 0) {
+    const bool doubled = usesDoubledSet();
+    if (files.getLookupGeneration() != lookupGeneration_ || names_ == 0 || doubled != doubled_) {
         byName_.clear();
         renewNames();
         lookupGeneration_ = files.getLookupGeneration();
+        doubled_ = doubled;
     }
     if (auto known = byName_.find(name); known != byName_.end()) return known->second;
     Texture* texture = load(name);
@@ -212,7 +247,8 @@ Texture* TextureCache::get(const std::string& name) {
 
 Texture* TextureCache::get(NamedImage& image) {
     if (image.texture && image.names == names_ &&
-        Files::getInstance().getLookupGeneration() == lookupGeneration_)
+        Files::getInstance().getLookupGeneration() == lookupGeneration_ &&
+        usesDoubledSet() == doubled_)
         return image.texture;
     image.texture = get(image.name);
     image.names = names_;
@@ -220,17 +256,18 @@ Texture* TextureCache::get(NamedImage& image) {
 }
 
 Texture* TextureCache::load(const std::string& name) {
-    const std::string fullPath = Files::getInstance().fullPathForFilename(name);
+    const ImageFile file = fileOf(name);
+    const std::string& fullPath = file.fullPath;
     if (fullPath.empty()) {
         Log::print("image not found: %s", name.c_str());
         return nullptr;
     }
     auto found = textures_.find(fullPath);
     if (found != textures_.end()) return found->second;
-    const float fit = fitOf(name);
+    const float fit = fitOf(name, file.density);
     const KeptPixels kept = keptPixelsOf(fullPath, fit);
     if (!kept.pixels) return nullptr;
-    Texture* texture = Texture::createFromFilePixels(kept, fullPath, fit);
+    Texture* texture = Texture::createFromFilePixels(kept, fullPath, fit, file.density);
     if (!texture) return nullptr;
     textures_.emplace(fullPath, texture);
     return texture;
@@ -266,29 +303,33 @@ void TextureCache::setDrawnScale(const std::string& name, float scale) {
 
 float TextureCache::fitOf(const std::string& name) const {
     const auto declared = drawnScales_.find(name);
+    return declared == drawnScales_.end() ? 1 : fitOf(name, fileOf(name).density);
+}
+
+float TextureCache::fitOf(const std::string& name, int density) const {
+    const auto declared = drawnScales_.find(name);
     if (declared == drawnScales_.end()) return 1;
-    // Frame pixels per design unit: the reduction is to the size the frame shows.
+    // Frame pixels per design unit: the reduction is to the size the frame shows, from the
+    // file's own pixels per design unit.
     Director* director = Director::getLiveInstance();
     const float view = director ? director->getView().getScale() : 1.0f;
-    return std::min(1.0f, declared->second * (view > 0 ? view : 1.0f));
+    return std::min(1.0f, declared->second * (view > 0 ? view : 1.0f) / float(density));
 }
 
 void TextureCache::preload(const std::vector<std::string>& names) {
-    Files& files = Files::getInstance();
     for (const std::string& name : names) {
-        const std::string fullPath = files.fullPathForFilename(name);
+        const ImageFile file = fileOf(name);
         // A missing file is reported when a screen asks for it, as it would be unqueued.
-        if (fullPath.empty()) continue;
-        const auto loaded = textures_.find(fullPath);
+        if (file.fullPath.empty()) continue;
+        const auto loaded = textures_.find(file.fullPath);
         if (loaded != textures_.end() && !loaded->second->isUnloaded()) continue;
-        decoder_->enqueue(fullPath, fitOf(name));
+        decoder_->enqueue(file.fullPath, fitOf(name, file.density));
     }
 }
 
 void TextureCache::unload(const std::vector<std::string>& names) {
-    Files& files = Files::getInstance();
     for (const std::string& name : names) {
-        const std::string fullPath = files.fullPathForFilename(name);
+        const std::string fullPath = fileOf(name).fullPath;
         if (fullPath.empty()) continue;
         decoder_->drop(fullPath); // decoded ahead and never shown, too
         const auto loaded = textures_.find(fullPath);
@@ -297,9 +338,8 @@ void TextureCache::unload(const std::vector<std::string>& names) {
 }
 
 void TextureCache::unloadUnused(const std::vector<std::string>& names) {
-    Files& files = Files::getInstance();
     for (const std::string& name : names) {
-        const std::string fullPath = files.fullPathForFilename(name);
+        const std::string fullPath = fileOf(name).fullPath;
         if (fullPath.empty()) continue;
         decoder_->drop(fullPath);
         const auto loaded = textures_.find(fullPath);
@@ -313,9 +353,8 @@ void TextureCache::finishPreloading() {
 }
 
 void TextureCache::dropPreloads(const std::vector<std::string>& names) {
-    Files& files = Files::getInstance();
     for (const std::string& name : names) {
-        const std::string fullPath = files.fullPathForFilename(name);
+        const std::string fullPath = fileOf(name).fullPath;
         if (!fullPath.empty()) decoder_->drop(fullPath);
     }
 }
@@ -339,7 +378,7 @@ std::size_t TextureCache::size() const {
 }
 
 void TextureCache::remove(const std::string& name) {
-    const std::string fullPath = Files::getInstance().fullPathForFilename(name);
+    const std::string fullPath = fileOf(name).fullPath;
     const auto found = textures_.find(fullPath);
     if (found == textures_.end()) return;
     Texture* texture = found->second;

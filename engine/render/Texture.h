@@ -57,8 +57,11 @@ public:
     /// one log line naming the file) when unreadable.
     static Texture* createFromFile(const std::string& fullPath);
     /// The same, from the file's pixels decoded already and kept for drawing at `fit` (taken
-    /// over; see ImageReduction.h): made again at that fit when needed.
-    static Texture* createFromFilePixels(KeptPixels kept, const std::string& fullPath, float fit);
+    /// over; see ImageReduction.h): made again at that fit when needed. `density`: the file's
+    /// pixels per design unit (2 for the doubled set), so that the image lays out at the same
+    /// size in design units from either set.
+    static Texture* createFromFilePixels(KeptPixels kept, const std::string& fullPath, float fit,
+                                         int density = 1);
     /// The SDL texture for `renderer`, uploaded on first use and again when the texture is
     /// drawn by another renderer. Null when the upload fails.
     SDL_Texture* bind(SDL_Renderer* renderer);
@@ -93,8 +96,17 @@ protected:
     std::uint64_t serial_ = 0;
 };
 
+/// Images are looked up in two sets: the images themselves, and beside them in the folder
+/// `2x/` (assets/2x/image/top/btn_start.png for image/top/btn_start.png) the same images at
+/// twice the pixel size. On a frame of kDoubledFromScale frame pixels per design unit or more
+/// an image is loaded from the doubled set where it has one, else from the single set; its
+/// texture has the same size in design units either way, so positions, sizes and hit tests do
+/// not change. Textures loaded stay in their set when the frame's scale changes later.
 class TextureCache {
 public:
+    static constexpr float kDoubledFromScale = 1.5f;
+    static constexpr const char* kDoubledFolder = "2x/";
+
     /// The cache every sprite and button loads through (the renderer's cache is this one).
     static TextureCache& getInstance();
 
@@ -160,6 +172,15 @@ public:
 
 private:
     friend class Texture;
+    /// Where the image `name` is read from at the view's current scale, and its pixels per
+    /// design unit there (2 for a file of the doubled set); an empty path when it is missing.
+    struct ImageFile {
+        std::string fullPath;
+        int density = 1;
+    };
+    ImageFile fileOf(const std::string& name) const;
+    /// fitOf for a file of `density` pixels per design unit.
+    float fitOf(const std::string& name, int density) const;
     Texture* load(const std::string& name);
     /// The pixels of the image file at `fullPath` kept for drawing at `fit`: decoded ahead if a
     /// preload holds them, else decoded now. Null (one log line) when unreadable.
@@ -171,6 +192,7 @@ private:
     /// resolving it through the file system again (no allocation, no file lookup).
     std::unordered_map<std::string, Texture*> byName_;
     std::uint64_t lookupGeneration_ = 0; ///< Files' lookup generation byName_ was made with.
+    bool doubled_ = false;               ///< Whether byName_ was made with the doubled set.
     /// byName_'s generation: a new one, unique among all caches, whenever an entry goes.
     std::uint64_t names_ = 0;
     void renewNames();

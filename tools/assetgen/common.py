@@ -66,8 +66,22 @@ def optimise_png(path, palette=True):
     run(["optipng", "-quiet", "-o2", "-strip", "all", path])
 
 
-def render_svg(svg_text, rel, width, height, palette=True):
-    """Renders SVG text to assets/<rel> as a PNG of exactly width x height pixels."""
+# The doubled set: every image of the art again at twice its pixel size, at
+# assets/2x/<the same path>, for screens of 1.5 frame pixels per design unit and more (the
+# engine picks it; an image missing there is drawn from the single set).
+DOUBLED = "2x"
+
+
+def render_svg(svg_text, rel, width, height, palette=True, doubled=True):
+    """Renders SVG text to assets/<rel> as a PNG of exactly width x height pixels, and (unless
+    `doubled` is false) to assets/2x/<rel> at twice that size."""
+    path = _render_png(svg_text, rel, width, height, palette)
+    if doubled:
+        _render_png(svg_text, DOUBLED + "/" + rel, 2 * width, 2 * height, palette)
+    return path
+
+
+def _render_png(svg_text, rel, width, height, palette):
     path = out_path(rel)
     with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False, encoding="utf-8") as f:
         f.write(svg_text)
@@ -85,7 +99,13 @@ def render_svg(svg_text, rel, width, height, palette=True):
 
 
 def render_svg_jpeg(svg_text, rel, width, height, quality=88):
-    """Renders SVG text to assets/<rel> as a JPEG (opaque images only)."""
+    """Renders SVG text to assets/<rel> as a JPEG (opaque images only), and to assets/2x/<rel>
+    at twice the size."""
+    _render_jpeg(svg_text, rel, width, height, quality)
+    _render_jpeg(svg_text, DOUBLED + "/" + rel, 2 * width, 2 * height, quality)
+
+
+def _render_jpeg(svg_text, rel, width, height, quality):
     tmp_png = out_path(rel) + ".tmp.png"
     with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False, encoding="utf-8") as f:
         f.write(svg_text)

@@ -23,4 +23,4 @@ def generate():
         + '<circle cx="150" cy="112" r="58" fill="none" stroke="#e8204f" stroke-width="8"/>'
         + '<circle cx="150" cy="112" r="7" fill="#e8204f"/>'
         + sparkle(62, 58, 24, "#ffffff") + sparkle(206, 200, 14, "#fff2a8"))
-    render_svg(svg_doc(SIZE, SIZE, body, defs), OUT, SIZE, SIZE, palette=False)
+    render_svg(svg_doc(SIZE, SIZE, body, defs), OUT, SIZE, SIZE, palette=False, doubled=False)

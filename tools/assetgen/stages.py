@@ -162,4 +162,4 @@ def contact_sheet(out):
     width, height = int(cell_w * cols + 20), int(cell_h * rows + 20)
     svg = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}">'
            + "".join(parts) + "</svg>")
-    render_svg(svg, os.path.relpath(out, OUT), width, height)
+    render_svg(svg, os.path.relpath(out, OUT), width, height, doubled=False)

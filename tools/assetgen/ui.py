@@ -67,7 +67,8 @@ def panels():
             f'<rect x="40" y="2" width="116" height="30" rx="10" fill="#c2285d"/>'
             + text(98, 17, "クリア", 20, "#ffffff"))
     render_svg(svg_doc(200, 110, body), "image/stage/number_bg.png", 200, 110)
-    render_svg(svg_doc(640, 1136, ""), "image/play/alpha_bg.png", 640, 1136)
+    # Fully transparent, used for its size alone: no doubled copy.
+    render_svg(svg_doc(640, 1136, ""), "image/play/alpha_bg.png", 640, 1136, doubled=False)
     # The prompt under each list: it slides in and out with its list.
     for name, prompt in (("prompt_stages", "ファイルをえらんでね"),
                          ("prompt_questions", "しつもんをえらんでね")):

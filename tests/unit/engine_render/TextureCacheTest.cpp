@@ -103,6 +103,73 @@ struct DecodesSince {
     }
 };
 
+// From 1.5 frame pixels per design unit up, an image comes from the doubled set (2x/ in the
+// folder it lies in) where that holds it: twice the pixels, the same size in design units, so
+// a sprite lays out and draws where it did. Below that, and for an image without a doubled
+// copy, the image itself.
+class DoubledSetTest : public RenderTest {
+protected:
+    DoubledSetTest() { frameSize = {400, 400}; } // design 200 x 200: two pixels a unit
+};
+
+TEST_F(DoubledSetTest, DenseFramesLoadTheDoubledCopyAtTheSameSizeInDesignUnits) {
+    writeImage("a.png", 10, 8, kRed);
+    writeImage("2x/a.png", 20, 16, kGreen);
+    writeImage("b.png", 10, 8, kBlue);    // no doubled copy
+    writeImage("sub/d.png", 10, 8, kRed); // found through a search path
+    writeImage("2x/sub/d.png", 20, 16, kGreen);
+    engine::Files::getInstance().addSearchPath("sub");
+    TextureCache& cache = TextureCache::getInstance();
+    engine::View& view = engine::Director::getInstance()->getView();
+    engine::NamedImage named{"a.png"};
+    std::vector<engine::RefPtr<engine::Sprite>> holders; // keep each texture alive
+    const struct {
+        float frame;
+        int pixels; ///< width of a.png's texture
+    } cases[] = {{200, 10}, {290, 10}, {300, 20}, {400, 20}, {200, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        view.setFrameSize({c.frame, c.frame});
+        engine::Texture* a = cache.get("a.png");
+        ASSERT_NE(a, nullptr);
+        holders.emplace_back(engine::Sprite::create("a.png"));
+        EXPECT_EQ(a->getWidth(), c.pixels);
+        EXPECT_EQ(a->getSize(), Size(10, 8));
+        EXPECT_EQ(cache.get(named), a) << "a named image follows the set";
+        engine::Texture* b = cache.get("b.png");
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->getWidth(), 10) << "no doubled copy: the image itself";
+        EXPECT_EQ(b->getSize(), Size(10, 8));
+        engine::Texture* d = cache.get("d.png");
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->getWidth(), c.pixels) << "2x/ holds it by its path in the asset root";
+    }
+
+    // Always drawn at half its size, at two frame pixels a unit: the doubled copy is kept
+    // reduced to the frame pixels it covers, one per pixel of the image itself.
+    view.setFrameSize(frameSize);
+    writeImage("c.png", 10, 8, kRed);
+    writeImage("2x/c.png", 20, 16, kGreen);
+    cache.setDrawnScale("c.png", 0.5f);
+    engine::Texture* reduced = cache.get("c.png");
+    ASSERT_NE(reduced, nullptr);
+    EXPECT_EQ(reduced->getWidth(), 10);
+    EXPECT_EQ(reduced->getSize(), Size(10, 8));
+    cache.setDrawnScale("c.png", 1);
+
+    engine::Sprite* sprite = engine::Sprite::create("a.png");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), Size(10, 8));
+    sprite->setPosition(100, 100); // frame pixels 190..210 across, 192..208 down
+    scene_->addChild(sprite);
+    frame();
+    const auto at = [this](int x, int y) { return renderer_->readPixel(x, y); };
+    EXPECT_TRUE(near(at(191, 200), kGreen)) << describe(at(191, 200));
+    EXPECT_TRUE(near(at(208, 193), kGreen)) << describe(at(208, 193));
+    EXPECT_TRUE(near(at(189, 200), kBlack)) << describe(at(189, 200));
+    EXPECT_TRUE(near(at(200, 191), kBlack)) << describe(at(200, 191));
+}
+
 TEST_F(TextureCacheTest, PreloadedImagesAreDecodedAheadAndDrawAsAnyOther) {
     writeImage("red.png", 4, 4, kRed);
     writeImage("green.png", 20, 10, kGreen);
