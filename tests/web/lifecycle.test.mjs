@@ -261,7 +261,8 @@ function plainPng(width, height, [r, g, b], size) {
 /// packs it), the page and its script marked "B", and a service worker for all of that.
 function secondBuild(to) {
   cpSync(site, to, { recursive: true });
-  const art = readFileSync(join(root, "assets/image/top/title.png"));
+  // The phone's page draws the doubled art.
+  const art = readFileSync(join(root, "assets/2x/image/top/title.png"));
   const width = art.readUInt32BE(16), height = art.readUInt32BE(20);
   const files = [];
   const walk = (dir) => {

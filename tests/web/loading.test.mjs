@@ -73,7 +73,8 @@ test("a screen whose files have not arrived yet fetches them when it opens them"
     // (The service worker's copies pass: the page does not use them.)
     const held = [];
     let holding = true;
-    for (const file of ["/pkg/list.data", "/pkg/font.data"])
+    // The phone's page draws the doubled art: the list's images come in its @2x package.
+    for (const file of ["/pkg/list@2x.data", "/pkg/font.data"])
       serveFault(file, (req, res, serve) =>
         (holding && !/sw\.js$/.test(req.headers.referer || "") ? held.push(res) : serve()));
     const page = await phonePage(browser);
@@ -86,11 +87,11 @@ test("a screen whose files have not arrived yet fetches them when it opens them"
     await tap(page, "image/top/btn_start.png");
     await waitForTrace(page, "(t) => t.some((e) => e.call === 'host.sendScreen' && e.args[0] === 'ステージ選択')");
     const waited = (name) => lines.some((l) => l.startsWith(`velvane: waited for the package ${name} `));
-    assert.ok(waited("list"), lines.join("\n"));
+    assert.ok(waited("list@2x"), lines.join("\n"));
     assert.ok(waited("font"));
     for (const res of held) res.destroy();
   } finally {
-    serveFault("/pkg/list.data", null);
+    serveFault("/pkg/list@2x.data", null);
     serveFault("/pkg/font.data", null);
     await browser.close();
   }
