@@ -10,7 +10,6 @@
 #include "engine/platform/AssetLocation.h"
 #include "engine/platform/AudioPlayer.h"
 #include "engine/platform/BuildInfo.h"
-#include "engine/platform/Files.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Log.h"
@@ -35,15 +34,12 @@
 #include <string>
 #include <system_error>
 #include <thread>
-#include <variant>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-/// Largest script accepted, in bytes.
-constexpr std::size_t kMaxScriptBytes = 4u << 20;
 /// Frames of a headless run without a script or --frames: ten seconds.
 constexpr unsigned long kDefaultHeadlessFrames = 600;
 /// The window's icon, in the asset folder.
@@ -54,11 +50,6 @@ int fail(const std::string& message) {
     return 2;
 }
 
-unsigned long traceFrame() {
-    engine::Director* director = engine::Director::getLiveInstance();
-    return director ? director->getTotalFrames() : 0;
-}
-
 bool makeFolder(const std::string& path, std::string& error) {
     std::error_code ec;
     fs::create_directories(path, ec);
@@ -67,22 +58,6 @@ bool makeFolder(const std::string& path, std::string& error) {
         return false;
     }
     return true;
-}
-
-std::optional<std::vector<host::ScriptCommand>> loadScript(const std::string& path,
-                                                           std::string& error) {
-    std::optional<std::string> text =
-        engine::Files::getInstance().getContents(fs::absolute(path).string(), kMaxScriptBytes);
-    if (!text) {
-        error = path + ": cannot read the script (missing, unreadable or over 4 MiB)";
-        return std::nullopt;
-    }
-    std::vector<host::ScriptCommand> commands;
-    if (!host::parseScript(*text, commands, error)) {
-        error = path + ": " + error;
-        return std::nullopt;
-    }
-    return commands;
 }
 
 /// The asset folder found from the program's own location; false, naming where it looked.
@@ -120,11 +95,9 @@ int main(int argc, char** argv) {
     if (options.assets.empty() && !findAssets(options.assets, error)) return fail(error);
 
     std::vector<host::ScriptCommand> script;
-    if (!options.script.empty()) {
-        auto loaded = loadScript(options.script, error);
-        if (!loaded) return fail(error);
-        script = std::move(*loaded);
-    }
+    if (!options.script.empty() &&
+        !host::loadScript(fs::absolute(options.script).string(), script, error))
+        return fail(options.script + ": " + error);
     if (!makeFolder(options.dataDir, error)) return fail(error);
     if (!options.shots.empty() && !makeFolder(options.shots, error)) return fail(error);
     if (!fs::is_directory(options.assets)) return fail("no asset folder at " + options.assets);
@@ -132,20 +105,16 @@ int main(int argc, char** argv) {
     host::Trace trace;
     if (!options.trace.empty() && !trace.open(options.trace))
         return fail("cannot write the trace " + options.trace);
-    const int logSink = engine::Log::addSink(
-        [&trace](const std::string& line) { trace.write(traceFrame(), "log", {line}); });
+    const int logSink = engine::Log::addSink([&trace](const std::string& line) {
+        trace.write(host::Trace::currentFrame(), "log", {line});
+    });
 
     // Every committed store write is traced, after its commit: what the trace shows as written
     // to the file must be in the file, however the process ends.
     engine::KeyValueStore::setWriteObserver([&trace](const engine::KeyValueStore::Write& write) {
-        std::vector<host::TraceValue> args = {write.key};
-        if (const auto* number = std::get_if<long long>(&write.value))
-            args.emplace_back(static_cast<int>(*number));
-        else if (const auto* text = std::get_if<std::string>(&write.value))
-            args.emplace_back(*text);
-        args.emplace_back(write.durable);
-        const bool removed = std::holds_alternative<std::monostate>(write.value);
-        trace.write(traceFrame(), removed ? "store.remove" : "store.set", args);
+        host::TracedStoreWrite traced = host::traceStoreWrite(write);
+        traced.args.emplace_back(write.durable);
+        trace.write(host::Trace::currentFrame(), traced.call, traced.args);
     });
     engine::HttpOptions http = engine::HttpClient::getInstance().getOptions();
     http.caFile = options.caFile;
@@ -171,7 +140,7 @@ int main(int argc, char** argv) {
         speaker = std::make_unique<host::TracingAudioPlayer>(
             std::move(speaker),
             [&trace](const std::string& call, const std::vector<host::TraceValue>& args) {
-                trace.write(traceFrame(), "audio." + call, args);
+                trace.write(host::Trace::currentFrame(), "audio." + call, args);
             });
     start.audio = std::move(speaker);
     start.adKit = std::make_unique<NativeAdKitStandIn>();

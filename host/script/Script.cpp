@@ -1,8 +1,10 @@
 #include "host/script/Script.h"
 
 #include "Data/SafeJson.h"
+#include "engine/platform/Files.h"
 
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace host {
@@ -187,6 +189,16 @@ std::string describe(const ScriptCommand& c) {
         return "foreground";
     }
     return "command";
+}
+
+bool loadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error) {
+    const std::optional<std::string> text =
+        engine::Files::getInstance().getContents(path, kMaxScriptBytes);
+    if (!text) {
+        error = "cannot read the script (missing, unreadable or over 4 MiB)";
+        return false;
+    }
+    return parseScript(*text, out, error);
 }
 
 } // namespace host

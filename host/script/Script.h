@@ -14,6 +14,7 @@
 
 #include "engine/core/Math.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,13 @@ struct ScriptCommand {
 
 /// Most frames one command may ask for (wait or frames): an hour at 60 frames a second.
 inline constexpr int kMaxScriptFrames = 60 * 60 * 60;
+
+/// Largest script read, in bytes.
+inline constexpr std::size_t kMaxScriptBytes = 4u << 20;
+
+/// Reads the script at `path` (through Files) and parses it; false with `error` set: "cannot
+/// read the script (missing, unreadable or over 4 MiB)" or the bad line's message.
+bool loadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error);
 
 /// Parses a whole script. On a bad line returns false with `error` like
 /// "script line 3: \"tap\" needs [x, y]"; `out` then holds the lines before it.

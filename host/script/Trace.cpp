@@ -1,5 +1,6 @@
 #include "host/script/Trace.h"
 
+#include "engine/core/Director.h"
 #include "engine/core/Utf8.h"
 
 #include <cmath>
@@ -99,6 +100,22 @@ void Trace::write(unsigned long frame, const std::string& call,
     const std::string line = format(frame, call, args) + "\n";
     std::fwrite(line.data(), 1, line.size(), file_);
     std::fflush(file_);
+}
+
+unsigned long Trace::currentFrame() {
+    engine::Director* director = engine::Director::getLiveInstance();
+    return director ? director->getTotalFrames() : 0;
+}
+
+TracedStoreWrite traceStoreWrite(const engine::KeyValueStore::Write& write) {
+    TracedStoreWrite traced{"store.set", {write.key}};
+    if (const auto* number = std::get_if<long long>(&write.value))
+        traced.args.emplace_back(static_cast<int>(*number));
+    else if (const auto* text = std::get_if<std::string>(&write.value))
+        traced.args.emplace_back(*text);
+    else
+        traced.call = "store.remove";
+    return traced;
 }
 
 } // namespace host

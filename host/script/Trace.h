@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/platform/HostBridge.h"
+#include "engine/platform/KeyValueStore.h"
 
 #include <cstdio>
 #include <string>
@@ -34,10 +35,20 @@ public:
     /// One trace line without the newline (exposed for tests).
     static std::string format(unsigned long frame, const std::string& call,
                               const std::vector<TraceValue>& args);
+    /// The frame a line written now belongs to: the live director's, 0 before there is one.
+    static unsigned long currentFrame();
 
 private:
     std::FILE* file_ = nullptr;
 };
+
+/// A committed store write as a trace line's call and arguments: "store.set" with the key and
+/// the value, or "store.remove" with the key. The host adds whether the write is kept.
+struct TracedStoreWrite {
+    std::string call;
+    std::vector<TraceValue> args;
+};
+TracedStoreWrite traceStoreWrite(const engine::KeyValueStore::Write& write);
 
 /// `text` as a JSON string literal: quotes, backslashes and control characters escaped, other
 /// UTF-8 kept as it is; bytes that are not UTF-8 become U+FFFD.

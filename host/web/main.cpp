@@ -13,7 +13,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/AudioPlayer.h"
-#include "engine/platform/Files.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Log.h"
@@ -48,7 +47,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxScriptBytes = 4u << 20;
 constexpr float kScriptStep = 1.0f / 60;
 constexpr float kLongestStep = 0.25f;
 /// A still screen shorter than this is left to the animation frames.
@@ -76,14 +74,9 @@ struct Game {
 
 Game* game = nullptr;
 
-unsigned long traceFrame() {
-    engine::Director* director = engine::Director::getLiveInstance();
-    return director ? director->getTotalFrames() : 0;
-}
-
 void trace(const std::string& call, const std::vector<host::TraceValue>& args) {
     if (game && game->options.trace)
-        web::appendTrace(host::Trace::format(traceFrame(), call, args));
+        web::appendTrace(host::Trace::format(host::Trace::currentFrame(), call, args));
 }
 
 engine::TouchPhase enginePhase(int phase) {
@@ -111,15 +104,10 @@ void actOnHostCall(const host::StandInHost::Call& call) {
 /// Store writes wait here until the page's file system reached persistent storage.
 void observeStoreWrites() {
     engine::KeyValueStore::setWriteObserver([](const engine::KeyValueStore::Write& write) {
-        std::vector<host::TraceValue> args = {write.key};
-        if (const auto* number = std::get_if<long long>(&write.value))
-            args.emplace_back(static_cast<int>(*number));
-        else if (const auto* text = std::get_if<std::string>(&write.value))
-            args.emplace_back(*text);
-        const bool removed = std::holds_alternative<std::monostate>(write.value);
-        web::persistThen([args, removed, committed = write.durable](bool persisted) mutable {
-            args.emplace_back(committed && persisted);
-            trace(removed ? "store.remove" : "store.set", args);
+        web::persistThen([traced = host::traceStoreWrite(write),
+                          committed = write.durable](bool persisted) mutable {
+            traced.args.emplace_back(committed && persisted);
+            trace(traced.call, traced.args);
         });
     });
 }
@@ -193,14 +181,8 @@ void runFrame() {
 }
 
 bool startPage(Game& g, std::string& error) {
-    if (!g.options.script.empty()) {
-        auto text = engine::Files::getInstance().getContents(g.options.script, kMaxScriptBytes);
-        if (!text) {
-            error = "cannot read the script (missing, unreadable or over 4 MiB)";
-            return false;
-        }
-        if (!host::parseScript(*text, g.script, error)) return false;
-    }
+    if (!g.options.script.empty() && !host::loadScript(g.options.script, g.script, error))
+        return false;
     engine::Log::addSink([](const std::string& line) { trace("log", {line}); });
     if (!g.options.storePersistent)
         engine::Log::line("storage: the browser refused persistent storage; progress is kept in "

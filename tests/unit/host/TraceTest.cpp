@@ -48,6 +48,25 @@ TEST(TraceTest, FormatsEachValueKindAsJson) {
         EXPECT_EQ(Trace::format(12, c.call, c.args), c.line);
 }
 
+TEST(TraceTest, AStoreWriteIsASetWithItsValueOrARemove) {
+    using Write = engine::KeyValueStore::Write;
+    const struct {
+        Write write;
+        const char* line;
+    } cases[] = {
+        {{"StageStatus1-2", 1LL, true},
+         R"({"frame": 3, "call": "store.set", "args": ["StageStatus1-2", 1]})"},
+        {{"StageJson", std::string("[]"), false},
+         R"({"frame": 3, "call": "store.set", "args": ["StageJson", "[]"]})"},
+        {{"Hint1-1", std::monostate{}, true},
+         R"({"frame": 3, "call": "store.remove", "args": ["Hint1-1"]})"},
+    };
+    for (const auto& c : cases) {
+        const host::TracedStoreWrite traced = host::traceStoreWrite(c.write);
+        EXPECT_EQ(Trace::format(3, traced.call, traced.args), c.line);
+    }
+}
+
 TEST(TraceTest, WritesOneFlushedLineAPieceAndRefusesAnUnwritablePath) {
     const test::TempFolder folder;
     const std::filesystem::path path = folder / "trace.jsonl";
