@@ -128,11 +128,11 @@
   }
 
   // A new version waiting from an earlier visit is taken before the game starts.
-  const updating = scriptUrl ? Promise.resolve(false) : velvaneUpdate.start(() => velvaneStore.idle());
+  const updating = scriptUrl ? Promise.resolve() : velvaneUpdate.start(() => velvaneStore.idle());
 
   function setUp() {
     Module.addRunDependency("velvane-update");
-    updating.then((reloading) => reloading || Module.removeRunDependency("velvane-update"));
+    updating.then(() => Module.removeRunDependency("velvane-update"));
     Module.addRunDependency("velvane-assets");
     loader.install(FS, "/assets").then(() => Module.removeRunDependency("velvane-assets"));
     Module.addRunDependency("velvane-store");

@@ -6,8 +6,8 @@
 //   reloads from it at once;
 // - during a visit, when the player asks: a notice offers it, and the page reloads from the new
 //   version once the store's last copy has ended.
-//   velvaneUpdate.start(takeWhenIdle)  at page start -> Promise<bool>: true while the page
-//                                      reloads into a new version (the game must not start);
+//   velvaneUpdate.start(takeWhenIdle)  at page start -> Promise that resolves when the game may
+//                                      start (not while the page reloads into a new version);
 //                                      `takeWhenIdle` -> Promise that resolves when the page
 //                                      may reload
 //   velvaneUpdate.titleShown()         the title is on screen
@@ -18,6 +18,9 @@
   let titleReached = false;
   let whenIdle = () => Promise.resolve();
   let reloading = false;
+  // A version that was to be taken but never took control (it failed to activate) does not
+  // keep the game from starting for longer than this.
+  const TAKE_PATIENCE_MS = 5000;
 
   /// Activates `worker` (waiting) and reloads the page from it once it controls the page.
   function take(worker) {
@@ -53,12 +56,13 @@
 
   window.velvaneUpdate = {
     start(takeWhenIdle) {
-      if (!supported) return Promise.resolve(false);
+      if (!supported) return Promise.resolve();
       enabled = true;
       whenIdle = takeWhenIdle;
       return navigator.serviceWorker.getRegistration()
-        .then((registration) => !!registration && waiting(registration))
-        .catch(() => false);
+        .then((registration) => registration && waiting(registration) &&
+                                new Promise((later) => setTimeout(later, TAKE_PATIENCE_MS)))
+        .catch(() => {});
     },
     titleShown() {
       if (!enabled || titleReached) return;
