@@ -18,11 +18,12 @@
   let titleReached = false;
   let whenIdle = () => Promise.resolve();
   let reloading = false;
-  // A version that was to be taken but never took control (it failed to activate) does not
-  // keep the game from starting for longer than this.
-  const TAKE_PATIENCE_MS = 5000;
+  // A version that was to be taken but neither took control nor failed (it went redundant)
+  // keeps the game from starting no longer than this.
+  const TAKE_PATIENCE_MS = 30000;
 
   /// Activates `worker` (waiting) and reloads the page from it once it controls the page.
+  /// Resolves if that fails: the worker went redundant, or nothing happened in time.
   function take(worker) {
     navigator.serviceWorker.addEventListener("controllerchange", () => {
       if (reloading) return;
@@ -30,18 +31,19 @@
       location.reload();
     });
     worker.postMessage("take");
+    return new Promise((failed) => {
+      worker.addEventListener("statechange", () => worker.state === "redundant" && failed());
+      setTimeout(failed, TAKE_PATIENCE_MS);
+    });
   }
 
-  /// A version is waiting: taken before the title (true), offered after it.
+  /// A version is waiting: taken before the title (the promise of take()), offered after it.
   function waiting(registration) {
     const worker = registration.waiting;
-    if (!worker || !registration.active) return false;
-    if (!titleReached) {
-      take(worker);
-      return true;
-    }
+    if (!worker || !registration.active) return null;
+    if (!titleReached) return take(worker);
     velvaneNotices.updateReady(() => whenIdle().then(() => take(worker)));
-    return false;
+    return null;
   }
 
   function watch(registration) {
@@ -60,8 +62,7 @@
       enabled = true;
       whenIdle = takeWhenIdle;
       return navigator.serviceWorker.getRegistration()
-        .then((registration) => registration && waiting(registration) &&
-                                new Promise((later) => setTimeout(later, TAKE_PATIENCE_MS)))
+        .then((registration) => registration && waiting(registration))
         .catch(() => {});
     },
     titleShown() {
