@@ -73,7 +73,7 @@ async function throttle(browser, page, network) {
 
 /// Polls every animation frame until `check` (a page function's source) returns a number.
 async function whenShown(page, check, seconds = 120) {
-  const handle = await page.waitForFunction(check, { timeout: seconds * 1000, polling: "raf" });
+  const handle = await page.waitForFunction(`(${check})()`, { timeout: seconds * 1000, polling: "raf" });
   return handle.jsonValue();
 }
 const ourTitle = `() => {
@@ -103,13 +103,13 @@ async function visit(browser, url, check, network) {
   const page = await browser.newPage();
   await page.emulate(phone(3));
   const { received } = await throttle(browser, page, network);
-  await page.goto(url, { waitUntil: "commit" });
+  await page.goto(url, { waitUntil: "domcontentloaded" });
   const shownAt = await whenShown(page, check);
   return { page, shownAt, bytes: received.bytes };
 }
 
 const ms = (n) => `${(n / 1000).toFixed(2)} s`;
-console.log("profile | visit | ours: title shown | ours: bytes before it | ours: 1-1 shown | floor: title shown | floor: bytes | ratio");
+console.log("profile | visit | ours: title shown | ours: bytes by then | ours: 1-1 shown | floor: title shown | floor: bytes | ratio");
 console.log("---|---|---|---|---|---|---|---");
 for (const [name, network] of Object.entries(profiles)) {
   if (only && !name.includes(only)) continue;
@@ -124,11 +124,18 @@ for (const [name, network] of Object.entries(profiles)) {
       if (kind === "cold") {
         const tapped = await a.page.evaluate(() => performance.now());
         await tapAt(a.page, "image/top/btn_start.png");
-        await tapAt(a.page, "", [320, 866]);
-        await new Promise((r) => setTimeout(r, 1500));
-        await tapAt(a.page, "", [320, 866]);
-        const shown = await whenShown(a.page, `() => window.Module && Module.ccall("velvane_locate", "number", ["string", "number", "number", "number"], ["image/play/alpha_bg.png", 0, 0, 0]) ? performance.now() : null`);
-        firstQuestion = `${ms(a.shownAt + (shown - tapped))} (${ms(shown - tapped)} after the first tap)`;
+        // The first stage's row, then its first question's (a tap during a screen's fade is
+        // not taken: tapped again until the play screen shows).
+        const playShown = `() => Module.ccall("velvane_locate", "number", ["string", "number", "number", "number"], ["image/play/alpha_bg.png", 0, 0, 0]) ? performance.now() : null`;
+        let shown = null, lastTap = 0;
+        for (let i = 0; i < 6 && !shown; ++i) {
+          await new Promise((r) => setTimeout(r, 1500));
+          lastTap = await a.page.evaluate(() => performance.now());
+          await tapAt(a.page, "", [320, 866]);
+          shown = await whenShown(a.page, playShown, 4).catch(() => null);
+        }
+        if (!shown) throw new Error("the play screen did not show");
+        firstQuestion = `${ms(shown - lastTap)} after the tap on its row (${ms(shown - tapped)} after the title's)`;
         // The worker installs after the title: the warm visit waits until it holds the version.
         await a.page.waitForFunction(async () => {
           const registration = await navigator.serviceWorker.getRegistration();
@@ -152,7 +159,7 @@ for (const [name, network] of Object.entries(profiles)) {
 // ---- A still stage list, beside a static page: CPU of every process of the browser ---------
 /// CPU seconds (user + system) of `pid` and all its descendants.
 function treeCpu(pid) {
-  const stats = execFileSync("sh", ["-c", "cat /proc/[0-9]*/stat 2>/dev/null"]).toString().split("\n");
+  const stats = execFileSync("sh", ["-c", "cat /proc/[0-9]*/stat 2>/dev/null; true"]).toString().split("\n");
   const byParent = new Map(), cpu = new Map();
   for (const line of stats) {
     const m = /^(\d+) \(.*\) \S+ (\d+)((?: \S+){10}) (\d+) (\d+)/.exec(line);
@@ -190,12 +197,15 @@ async function idleCpu(url, prepare) {
   }
 }
 
-const list = await idleCpu(`${origin}/?fresh=1`, async (page) => {
-  await whenShown(page, ourTitle);
-  await tapAt(page, "image/top/btn_start.png");
-});
 const still = await idleCpu(`${origin}/static.html`);
-console.log(`\nstill stage list: ${list.toFixed(2)} % of a core (every browser process); a static page ${still.toFixed(2)} %; ratio ${(list / still).toFixed(1)}×`);
+for (const music of [true, false]) {
+  const list = await idleCpu(`${origin}/?fresh=1`, async (page) => {
+    await whenShown(page, ourTitle);
+    if (!music) await tapAt(page, "image/top/btn_music_on_off.png");
+    await tapAt(page, "image/top/btn_start.png");
+  });
+  console.log(`\nstill stage list, music ${music ? "on" : "off"}: ${list.toFixed(2)} % of a core (every browser process); a static page ${still.toFixed(2)} %; ratio ${(list / still).toFixed(1)}×`);
+}
 
 // ---- Frame intervals of the stage list at DPR 2 and 3 (every frame drawn, GPU waited) ------
 for (const dpr of [2, 3]) {
