@@ -1,6 +1,7 @@
 #include "Play/PlayTexts.h"
 
 #include "BuildSettings.h"
+#include "engine/core/Utf8.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -28,16 +29,26 @@ std::string screenName(const char* pattern, int stage, int section) {
     return format(pattern, stage, section);
 }
 
-std::string clearShare(const std::string& stageName, const std::string& sectionName) {
-    return format("[%s]の[%s]をクリア！許す？別れちゃう？ #Velvane！", stageName.c_str(),
-                  sectionName.c_str()) +
+namespace {
+
+/// A post names the stage and the question as they read, without the marks that only steer
+/// the game's own line breaking.
+std::string namedShare(const char* pattern, const std::string& stageName,
+                       const std::string& sectionName) {
+    return format(pattern, engine::utf8::withoutWordJoiners(stageName).c_str(),
+                  engine::utf8::withoutWordJoiners(sectionName).c_str()) +
            settings::kStoreUrl;
 }
 
+} // namespace
+
+std::string clearShare(const std::string& stageName, const std::string& sectionName) {
+    return namedShare("[%s]の[%s]をクリア！許す？別れちゃう？ #Velvane！", stageName, sectionName);
+}
+
 std::string helpShare(const std::string& stageName, const std::string& sectionName) {
-    return format("[%s]の[%s]が分からない…。誰か彼を成敗して！ #Velvane！", stageName.c_str(),
-                  sectionName.c_str()) +
-           settings::kStoreUrl;
+    return namedShare("[%s]の[%s]が分からない…。誰か彼を成敗して！ #Velvane！", stageName,
+                      sectionName);
 }
 
 std::string configShare() {

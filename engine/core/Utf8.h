@@ -87,4 +87,18 @@ inline std::size_t boundaryAtOrBefore(std::string_view s, std::size_t maxBytes) 
     return maxBytes;
 }
 
+/// `s` without its word joiners (U+2060): the catalogue's marks that keep a word on one line
+/// where the game lays the text out. A text that leaves the game (a post) carries none.
+inline std::string withoutWordJoiners(std::string_view s) {
+    constexpr std::string_view joiner = "\xE2\x81\xA0";
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t at = 0;;) {
+        const std::size_t found = s.find(joiner, at);
+        out.append(s.substr(at, found - at));
+        if (found == std::string_view::npos) return out;
+        at = found + joiner.size();
+    }
+}
+
 } // namespace engine::utf8

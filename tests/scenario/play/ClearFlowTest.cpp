@@ -5,6 +5,7 @@
 #include "BuildSettings.h"
 #include "Play/ClearLayer.h"
 #include "Play/NextLayer.h"
+#include "Play/PlayTexts.h"
 #include "Play/QuestionLayer.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Files.h"
@@ -251,6 +252,28 @@ TEST_F(ClearFlowTest, ShareTwiceSendsTwoSharesAndChangesNothing) {
         EXPECT_EQ(share.args, (std::vector<std::string>{message, path}));
     EXPECT_EQ(popups<NextLayer>().size(), 1u);
     EXPECT_EQ(store.getInt("StageStatus1-2"), status);
+}
+
+TEST_F(ClearFlowTest, SharesNameTheStageAndQuestionWithoutWordJoiners) {
+    // The shipped catalogue ties words with U+2060 so that labels keep them on one line; a
+    // post reads the names as plain text.
+    const std::string joiner = "\xE2\x81\xA0";
+    enterPlay(1, 2);
+    StageManager::StageData& stage = play()->stageData;
+    stage.stageName = "部" + joiner + "屋1";
+    stage.sections[1].sectionName = "問" + joiner + "2" + joiner;
+    closeQuestionCard();
+    answerCorrectly();
+    press("image/result/clear/btn_close_off.png");
+    press("image/result/clear/btn_share_off.png");
+    auto shares = host->callsOf("shareTwitter");
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0].args[0],
+              std::string("[部屋1]の[問2]をクリア！許す？別れちゃう？ #Velvane！") +
+                  settings::kStoreUrl);
+    EXPECT_EQ(play_text::helpShare(stage.stageName, stage.sections[1].sectionName),
+              std::string("[部屋1]の[問2]が分からない…。誰か彼を成敗して！ #Velvane！") +
+                  settings::kStoreUrl);
 }
 
 TEST_F(ClearFlowTest, NextFromQuestionFourClearsTheStageTitleFlag) {
