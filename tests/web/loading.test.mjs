@@ -1,11 +1,16 @@
 // The first load in headless Chromium with phone emulation: the loading screen from the first
 // paint with the bytes that came, a failed download's message and retry, and a file the game
-// reads before its package arrived.
+// reads before its package arrived; the catalogue tool checking texts against the browser's
+// font subset.
 //   node --test tests/web/loading.test.mjs   (scripts/test runs it through tests/web/run)
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { join } from "node:path";
-import { launch, open, phonePage, serveFault, siteOrigin, tap, waitForTrace, work } from "./support.mjs";
+import { execFileSync } from "node:child_process";
+import { readFileSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import {
+  desktop, launch, open, phonePage, root, serveFault, siteOrigin, tap, waitForTrace, work,
+} from "./support.mjs";
 
 // ---- The first load: a loading screen, a retry after a failed download, files fetched late ---
 
@@ -95,4 +100,24 @@ test("a screen whose files have not arrived yet fetches them when it opens them"
     serveFault("/pkg/font.data", null);
     await browser.close();
   }
+});
+
+test("the catalogue tool names a character the browser's font subset lacks and the game's has", () => {
+  const tool = join(dirname(desktop), "tools/velvane-catalogue");
+  const subset = join(root, "build-web/cmake/packed/fonts/logotypejp_mp_b_1.1.ttf");
+  const check = (file) => {
+    try {
+      return { status: 0, out: execFileSync(tool, ["check", "--assets", join(root, "assets"),
+                                                   "--browser-font", subset, file]).toString() };
+    } catch (e) {
+      return { status: e.status, out: e.stdout.toString() };
+    }
+  };
+  assert.deepEqual(check(join(root, "assets/data/Stage.json")), { status: 0, out: "" });
+  // 鬱 (JIS level 2) is in the game's font but neither in the game's texts nor the reserve.
+  const file = join(work, "level2.json");
+  writeFileSync(file, readFileSync(join(root, "assets/data/Stage.json"), "utf8").replace("彼の部屋", "彼の鬱部屋"));
+  const result = check(file);
+  assert.equal(result.status, 1);
+  assert.match(result.out, /stage 1: "stageName" has characters the browser's font lacks: U\+9B31 \(鬱\)/);
 });

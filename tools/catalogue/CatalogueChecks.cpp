@@ -11,9 +11,11 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace catalogue {
 
@@ -46,6 +48,7 @@ public:
         : stages_(stages), options_(options), notes_(notes) {}
     ~Checker() {
         if (font_) TTF_CloseFont(font_);
+        if (browserFont_) TTF_CloseFont(browserFont_);
     }
     Checker(const Checker&) = delete;
     Checker& operator=(const Checker&) = delete;
@@ -71,6 +74,12 @@ private:
         font_ = fontPath.empty() ? nullptr : TTF_OpenFont(fontPath.c_str(), 30);
         if (!font_)
             add(0, 0, std::string("the font ") + Utility::kFontPath + " is missing or unreadable");
+        if (!options_.browserFont.empty()) {
+            browserFont_ = TTF_OpenFont(options_.browserFont.c_str(), 30);
+            if (!browserFont_)
+                add(0, 0,
+                    "the browser's font " + options_.browserFont + " is missing or unreadable");
+        }
         marker_ = imageSize(kMarkerImage);
         if (!marker_) add(0, 0, std::string("the marker ") + kMarkerImage + " is missing");
         std::string error;
@@ -136,6 +145,15 @@ private:
         if (!missing) return add(s, q, name + " is not valid UTF-8");
         if (!missing->empty())
             add(s, q, name + " has characters the font lacks: " + describeCodePoints(*missing));
+        if (!browserFont_) return;
+        std::vector<char32_t> browserMissing = *missingGlyphs(browserFont_, text);
+        std::erase_if(browserMissing, [&missing](char32_t c) {
+            return std::find(missing->begin(), missing->end(), c) != missing->end();
+        });
+        if (!browserMissing.empty())
+            add(s, q,
+                name + " has characters the browser's font lacks: " +
+                    describeCodePoints(browserMissing));
     }
 
     void checkFit(int s, int q, const char* field, const std::string& text, const TextSlot& slot) {
@@ -196,6 +214,7 @@ private:
     std::vector<std::string>* notes_;
     Problems problems_;
     TTF_Font* font_ = nullptr;
+    TTF_Font* browserFont_ = nullptr;
     std::optional<engine::Size> marker_;
     std::optional<CardLayout> layout_;
 };

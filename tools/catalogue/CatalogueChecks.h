@@ -17,6 +17,10 @@ struct CheckOptions {
     /// The folder of the art sources (holding stages/stageNN.svg); empty: the art is not
     /// measured.
     std::string artFolder;
+    /// The browser build's font (a subset of the game's: build-web/cmake/packed/fonts/); a text
+    /// with a character it lacks, though the game's font has it, is a problem too. Empty: not
+    /// checked.
+    std::string browserFont;
 };
 
 /// The problems of `stages` (the game's records, in catalogue order), stage by stage and

@@ -28,7 +28,8 @@ constexpr const char* kListRowImage = "image/stage/stage_close.png";
 constexpr long kMaxPasses = 1000;
 
 const char* const kUsageText =
-    "usage: velvane-catalogue check [--assets DIR] [--art DIR] [--json] FILE\n"
+    "usage: velvane-catalogue check [--assets DIR] [--art DIR] [--browser-font FONT] [--json] "
+    "FILE\n"
     "       velvane-catalogue sheet [--assets DIR] FILE OUT.png\n"
     "       velvane-catalogue wrap  [--assets DIR] [--version V] [--review] FILE OUT.json\n"
     "       velvane-catalogue play  [--assets DIR] [--passes N] FILE OUT.jsonl\n"
@@ -63,6 +64,8 @@ bool parseArguments(const std::vector<std::string>& args, Arguments& parsed, std
             parsed.assets = args[++i];
         } else if (arg == "--art" && check && hasValue) {
             parsed.options.artFolder = args[++i];
+        } else if (arg == "--browser-font" && check && hasValue) {
+            parsed.options.browserFont = args[++i];
         } else if (arg == "--json" && check) {
             parsed.json = true;
         } else if (arg == "--version" && wrap && hasValue) {
