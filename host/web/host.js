@@ -114,7 +114,7 @@
       });
     },
     screen(name) {
-      if (name === "トップ") velvaneUpdate.titleShown();
+      if (name === "トップ") velvaneUpdate.titleShown(loader.density);
       // A first cleared question is worth keeping: ask the browser not to evict the store.
       if (name.startsWith("正解")) velvaneStore.askToKeep();
     },

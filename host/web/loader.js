@@ -186,6 +186,8 @@ window.createVelvaneLoader = function (manifest, { highDensity, onProgress, onFa
   window.addEventListener("online", () => pump());
 
   return {
+    /// The art this page draws, "1x" or "2x".
+    density: highDensity ? "2x" : "1x",
     /// The engine's bytes (resolves once fetched; a failure waits for retry()).
     engine,
     /// Fetches again whatever failed of the title's part.

@@ -1,6 +1,9 @@
 // The service worker: keeps one whole version of the game's own files so that the game starts
 // with no network after its first load, and so that a page only ever runs the files of one
 // version. The app-info document and scripts are not kept: they always come from the network.
+// The page registers the worker as sw.js?density=1x or 2x, the art it draws: the other
+// density's art packages are not kept (a phone would download megabytes it never shows), and
+// are fetched, checked against this version and kept only if a page asks for them.
 //
 // scripts/web fills in the version and every file of the site with its SHA-256 (host/web/
 // stamp-sw.mjs). A file is kept only when its bytes match: a stale copy in the browser's HTTP
@@ -13,6 +16,13 @@ const VERSION = "@VERSION@";
 const FILES = @FILES@; // name -> "sha256-<base64>"
 const CACHE = "velvane-" + VERSION;
 const PARALLEL = 4;
+const DENSITY = new URL(self.location.href).searchParams.get("density");
+
+/// Whether the install keeps `name`: everything but the art packages of the other density.
+function kept(name) {
+  const m = /^pkg\/.*@(\dx)\.data$/.exec(name);
+  return !m || !DENSITY || m[1] === DENSITY;
+}
 
 const scope = () => new URL(self.registration.scope);
 const urlOf = (name) => new URL(name, scope()).href;
@@ -33,7 +43,7 @@ async function fetchWhole(name) {
 
 async function fill() {
   const cache = await caches.open(CACHE);
-  const names = Object.keys(FILES);
+  const names = Object.keys(FILES).filter(kept);
   // What a failed install of this same version already kept is verified: it stays.
   const missing = [];
   for (const name of names) if (!(await cache.match(urlOf(name)))) missing.push(name);

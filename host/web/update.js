@@ -10,7 +10,8 @@
 //                                      start (not while the page reloads into a new version);
 //                                      `takeWhenIdle` -> Promise that resolves when the page
 //                                      may reload
-//   velvaneUpdate.titleShown()         the title is on screen
+//   velvaneUpdate.titleShown(density)  the title is on screen, drawn with the art of `density`
+//                                      ("1x" or "2x"): the worker keeps that art only
 "use strict";
 (function () {
   const supported = "serviceWorker" in navigator && window.isSecureContext;
@@ -65,10 +66,10 @@
         .then((registration) => registration && waiting(registration))
         .catch(() => {});
     },
-    titleShown() {
+    titleShown(density) {
       if (!enabled || titleReached) return;
       titleReached = true;
-      navigator.serviceWorker.register("sw.js").then((registration) => {
+      navigator.serviceWorker.register("sw.js?density=" + density).then((registration) => {
         watch(registration);
         waiting(registration);
         // register() of the same script asks nothing: ask the server for a new version.

@@ -9,7 +9,7 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import {
   desktop, desktopRun, hostCalls, launch, logged, open, phonePage, root, screens, script,
-  serveAppInfo, stageOneQuestionOne, tap, traceOf, waitForTrace, work, written,
+  requested, serveAppInfo, stageOneQuestionOne, tap, traceOf, waitForTrace, work, written,
 } from "./support.mjs";
 
 // ---- The tests ------------------------------------------------------------------------------
@@ -207,20 +207,36 @@ test("a script that cannot run is refused with the desktop runner's message, nam
   }
 });
 
-test("after its first load the game starts with no network, from its service worker", async () => {
+test("after its first load the game starts with no network, from its service worker, which keeps only this phone's art", async () => {
   const browser = await launch(join(work, "profile-offline"));
   try {
     const page = await phonePage(browser);
+    requested.length = 0;
     await open(page, { trace: "1", fresh: "1" }, "(t) => t.some((e) => e.call === 'host.sendScreen')");
     await page.waitForFunction(async () => {
-      const registration = await navigator.serviceWorker.ready;
-      const keys = await caches.keys();
-      return registration.active && keys.length > 0 &&
-             (await (await caches.open(keys[0])).keys()).length >= 8;
+      const registration = await navigator.serviceWorker.getRegistration();
+      return !!(registration && registration.active && !registration.installing &&
+                navigator.serviceWorker.controller);
     }, { timeout: 30000, polling: 200 });
+    const packages = await page.evaluate(() =>
+      JSON.parse(document.getElementById("velvane-packages").textContent).packages);
+    const url = (density) => packages.filter((p) => p.density === density).map((p) => "/" + p.url);
+    const kept = await page.evaluate(async () => {
+      const cache = await caches.open((await caches.keys()).find((k) => k.startsWith("velvane-")));
+      return (await cache.keys()).map((r) => new URL(r.url).pathname);
+    });
+    // At DPR 3 the page draws the doubled art: the plain twins are never asked for nor kept.
+    assert.ok(url("1x").length > 0 && url("2x").length > 0);
+    assert.deepEqual(requested.filter((path) => url("1x").includes(path)), []);
+    assert.deepEqual(kept.filter((path) => url("1x").includes(path)), []);
+    for (const path of [...url("2x"), ...url("any"), "/velvane.wasm", "/velvane.js", "/index.html"])
+      assert.ok(kept.includes(path), path + " not kept");
     await page.setOfflineMode(true);
     const trace = await open(page, { trace: "1" }, "(t) => t.some((e) => e.call === 'host.sendScreen' && e.args[0] === 'トップ')");
     assert.ok(screens(trace).includes("トップ"));
+    // Every package this phone draws comes from the worker with no network.
+    await page.waitForFunction(() => Module.velvaneLoader.status().toCome.length === 0,
+                               { timeout: 30000, polling: 200 });
   } finally {
     await browser.close();
   }

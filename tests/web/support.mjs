@@ -41,6 +41,9 @@ export function serveFault(path, handler) {
   else delete faults[path];
 }
 
+/// Every path the server was asked for, in order (tests may empty it).
+export const requested = [];
+
 /// The app-info document's handler (req, res) => void; null answers 404.
 export function serveAppInfo(handler) {
   appInfo = handler;
@@ -59,6 +62,7 @@ before(async () => {
   server = await serveSite(site, {
     routes: new Proxy({}, {
       get(_, path) {
+        requested.push(path);
         if (faults[path])
           return (req, res) => faults[path](req, res, () => res.writeHead(200).end(readFileSync(join(site, path))));
         if (path === "/app_master/fennel7.json")
