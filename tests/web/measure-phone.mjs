@@ -8,6 +8,8 @@
 // and 3. The floor (tests/web/floor) is a small C program on the same SDL2 build, emcc -Oz,
 // that draws the title's own images: it is measured in the same run.
 //   tests/web/run --measure-phone     (after scripts/web --build)
+//   VELVANE_MEASURE_ONLY=Fast VELVANE_MEASURE_TITLES=1 tests/web/run --measure-phone
+//                                     (one profile's title table, e.g. for an A/B of two sites)
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -20,6 +22,7 @@ const site = process.env.VELVANE_SITE || join(root, "build-web/site");
 const floorDir = join(root, "build-web/floor");
 const puppeteer = createRequire(join(process.env.VELVANE_NODE_MODULES || root, "x"))("puppeteer-core");
 const only = process.env.VELVANE_MEASURE_ONLY || ""; // e.g. "Slow" to run one profile
+const titlesOnly = !!process.env.VELVANE_MEASURE_TITLES; // the network table, nothing after it
 
 execFileSync(join(root, "tests/web/floor/build"), [floorDir], { stdio: "inherit" });
 
@@ -154,6 +157,12 @@ for (const [name, network] of Object.entries(profiles)) {
     rmSync(ourDir, { recursive: true, force: true });
     rmSync(floorProfile, { recursive: true, force: true });
   }
+}
+
+if (titlesOnly) {
+  server.close();
+  floorServer.close();
+  process.exit(0);
 }
 
 // ---- A still stage list, beside a static page: CPU of every process of the browser ---------
