@@ -7,7 +7,8 @@
 // browser's subset of the font). Packages follow path patterns, never file lists, so that a
 // new asset lands in the right one by its folder:
 //   title   everything the title opens (what no rule below takes): fetched before the game starts
-//   list    the stage list's images          } fetched in this order in the background,
+//   list    the stage list's images and its  } fetched in this order in the background,
+//           house ad                         }
 //   font    the font                          } once the game runs; a package the game reads
 //   play    the play and result screens, and  } from before it arrived is fetched at once and
 //           the sounds of an answer           }
@@ -24,8 +25,8 @@ const rules = [
   [/^sound\/bgm\./, () => "music"],
   [/^sound\/(correct|incorrect)_answer\./, () => "play"],
   [/^fonts\//, () => "font"], // with its licence beside it
-  [/^image\/(stage\/|top\/bg\.)/, () => "list"],
-  [/^image\/(play|result|housead)\/|^particle\//, () => "play"],
+  [/^image\/(stage\/|top\/bg\.|housead\/)/, () => "list"], // the list's header shows the house ad
+  [/^image\/(play|result)\/|^particle\//, () => "play"],
   [/^image\/(?:illust\/stage|answer\/answer)(\d+)/, (m) => "stage-" + m[1]],
 ];
 // Background order: the list and its font first, then what the first question needs.

@@ -94,6 +94,10 @@ test("a screen whose files have not arrived yet fetches them when it opens them"
     const waited = (name) => lines.some((l) => l.startsWith(`velvane: waited for the package ${name} `));
     assert.ok(waited("list@2x"), lines.join("\n"));
     assert.ok(waited("font"));
+    // The list's header shows the house ad: its image comes with the list, so the list never
+    // waits for the play screens' package.
+    await new Promise((r) => setTimeout(r, 1500));
+    assert.ok(!waited("play") && !waited("play@2x"), lines.join("\n"));
     for (const res of held) res.destroy();
   } finally {
     serveFault("/pkg/list@2x.data", null);
