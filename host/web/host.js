@@ -127,16 +127,20 @@
     }
   }
 
-  // A new version waiting from an earlier visit is taken before the game starts.
-  const updating = scriptUrl ? Promise.resolve() : velvaneUpdate.start(() => velvaneStore.idle());
+  // A new version waiting from an earlier visit is taken before the game starts, unless another
+  // tab runs the game.
+  const updating = scriptUrl ? Promise.resolve()
+    : velvaneUpdate.start(() => velvaneStore.idle(), () => velvaneStore.openElsewhere());
 
   function setUp() {
     Module.addRunDependency("velvane-update");
     updating.then(() => Module.removeRunDependency("velvane-update"));
     Module.addRunDependency("velvane-assets");
     loader.install(FS, "/assets").then(() => Module.removeRunDependency("velvane-assets"));
+    // The store's lock is asked for once the update is decided, so that the question "is
+    // another tab open?" never sees this tab's own request.
     Module.addRunDependency("velvane-store");
-    velvaneStore.open(FS, velvaneNotices.otherTab).then(({ persistent, why }) => {
+    updating.then(() => velvaneStore.open(FS, velvaneNotices.otherTab)).then(({ persistent, why }) => {
       if (!persistent) velvaneNotices.storageLost(why);
       if (fresh) removeStore();
       const [w, h] = framePixels();

@@ -7,6 +7,8 @@
 //   velvaneStore.copy()             -> Promise: resolves once IndexedDB holds every file; rejects
 //                                     with {why: "full" | "failed" | "refused"} otherwise
 //   velvaneStore.idle()             -> Promise: resolves when no copy is under way
+//   velvaneStore.openElsewhere()    -> Promise<bool>: another tab holds or waits for the lock
+//                                     (asked before this tab asks for it)
 //   velvaneStore.askToKeep()        asks the browser once to keep the storage (no eviction)
 // A copy that fails leaves IndexedDB as it was and the files in memory: the next copy writes
 // them. The database keeps the layout Emscripten's IDBFS used, so earlier progress is read.
@@ -195,6 +197,12 @@
       return next;
     },
     idle: () => running,
+    openElsewhere() {
+      if (!navigator.locks || !navigator.locks.query) return Promise.resolve(false);
+      return navigator.locks.query()
+        .then(({ held = [], pending = [] }) => [...held, ...pending].some((l) => l.name === LOCK))
+        .catch(() => false);
+    },
     askToKeep() {
       if (this.asked || !navigator.storage || !navigator.storage.persist) return;
       this.asked = true;

@@ -3,13 +3,17 @@
 // compete with the first load. A new version installs beside the running one and waits; the
 // page takes it at a safe moment, never mixing files of two versions:
 // - at the next start, before the game starts: the waiting version is activated and the page
-//   reloads from it at once;
+//   reloads from it at once, unless another tab of the game is open (it would be taken from
+//   under that tab's running game); a page still before its title reloads when another tab
+//   takes a new version;
 // - during a visit, when the player asks: a notice offers it, and the page reloads from the new
 //   version once the store's last copy has ended.
-//   velvaneUpdate.start(takeWhenIdle)  at page start -> Promise that resolves when the game may
+//   velvaneUpdate.start(takeWhenIdle, otherTabOpen)
+//                                      at page start -> Promise that resolves when the game may
 //                                      start (not while the page reloads into a new version);
 //                                      `takeWhenIdle` -> Promise that resolves when the page
-//                                      may reload
+//                                      may reload; `otherTabOpen` -> Promise of whether another
+//                                      tab of the game holds or waits for the store
 //   velvaneUpdate.titleShown(density)  the title is on screen, drawn with the art of `density`
 //                                      ("1x" or "2x"): the worker keeps that art only
 "use strict";
@@ -38,11 +42,12 @@
     });
   }
 
-  /// A version is waiting: taken before the title (the promise of take()), offered after it.
-  function waiting(registration) {
+  /// A version is waiting: taken before the title (the promise of take()) when no other tab
+  /// runs the game, offered after the title.
+  function waiting(registration, otherTabOpen) {
     const worker = registration.waiting;
     if (!worker || !registration.active) return null;
-    if (!titleReached) return take(worker);
+    if (!titleReached) return otherTabOpen().then((open) => (open ? null : take(worker)));
     velvaneNotices.updateReady(() => whenIdle().then(() => take(worker)));
     return null;
   }
@@ -58,12 +63,19 @@
   }
 
   window.velvaneUpdate = {
-    start(takeWhenIdle) {
+    start(takeWhenIdle, otherTabOpen) {
       if (!supported) return Promise.resolve();
       enabled = true;
       whenIdle = takeWhenIdle;
+      // Another tab took a new version: a page before its title starts again from it, so that
+      // it never runs one version's engine over the other's files.
+      navigator.serviceWorker.addEventListener("controllerchange", () => {
+        if (titleReached || reloading) return;
+        reloading = true;
+        location.reload();
+      });
       return navigator.serviceWorker.getRegistration()
-        .then((registration) => registration && waiting(registration))
+        .then((registration) => registration && waiting(registration, otherTabOpen))
         .catch(() => {});
     },
     titleShown(density) {

@@ -308,7 +308,7 @@ async function buildsShown(page) {
   }, shot);
 }
 
-test("a deployed version reaches a returning player whole, before the title or on their word", async () => {
+test("a deployed version reaches a returning player whole, before the title or on their word, a second tab open or not", async () => {
   const builds = { A: join(work, "deploy-a"), B: join(work, "deploy-b") };
   cpSync(site, builds.A, { recursive: true });
   secondBuild(builds.B);
@@ -379,6 +379,32 @@ test("a deployed version reaches a returning player whole, before the title or o
                                { timeout: 60000, polling: 100 });
     await pause(800);
     assert.equal(whole(await buildsShown(page)), "A", "after the player took the update");
+
+    // Deployed again while a second tab opens: the second tab waits for the first one and
+    // takes nothing from under it; the first one keeps its own version's files and, the
+    // second tab closed, still takes the new one on the player's word.
+    deploy("B", 0);
+    assert.equal(whole(await visit()), "A");
+    await page.waitForFunction(() => window.velvaneNotices.shown().includes("update"), { timeout: 60000 });
+    const other = await phonePage(browser);
+    await other.goto(`${base}/?trace=1`);
+    await other.waitForFunction(() => window.velvaneNotices && window.velvaneNotices.shown().includes("tab"),
+                                { timeout: 30000 });
+    await pause(2000);
+    const hostScript = () => page.evaluate(async () =>
+      (await (await fetch("host.js")).text()).includes("velvaneBuild") ? "B" : "A");
+    assert.equal(await hostScript(), "A", "the first tab's files while the second tab waits");
+    await other.close();
+    await page.bringToFront();
+    const again = await page.$("#velvane-notice-update button:not(.velvane-close)");
+    const at = await again.boundingBox();
+    const taken = page.waitForNavigation({ timeout: 30000 });
+    await page.touchscreen.tap(at.x + at.width / 2, at.y + at.height / 2);
+    await taken;
+    await page.waitForFunction(new Function("return (" + titleShown + ")((window.velvaneTrace || []).map((l) => JSON.parse(l)));"),
+                               { timeout: 60000, polling: 100 });
+    await pause(800);
+    assert.equal(whole(await buildsShown(page)), "B", "the update taken with a second tab open");
   } finally {
     await browser.close();
     server.close();
