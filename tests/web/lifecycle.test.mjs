@@ -333,17 +333,20 @@ test("a deployed version reaches a returning player whole, before the title or o
   try {
     const page = await phonePage(browser);
     /// One visit: the page opened (it may reload itself once, to take a new version) until
-    /// the title shows; which builds it showed.
+    /// the title shows; which builds it showed. On a slow machine the reload can come after
+    /// the old version's title was reported: the visit then waits for the new page's title.
     const visit = async () => {
       await page.goto(`${base}/?trace=1`);
       for (let tries = 0; ; ++tries) {
         try {
           await page.waitForFunction(new Function("return (" + titleShown + ")((window.velvaneTrace || []).map((l) => JSON.parse(l)));"),
                                      { timeout: 60000, polling: 100 });
+          const mark = await page.evaluate(() => (window.velvaneVisitMark = Math.random()));
           await pause(800); // the title's fade
+          if (await page.evaluate(() => window.velvaneVisitMark) !== mark) throw new Error("navigated after the title");
           return await buildsShown(page);
         } catch (e) {
-          if (tries > 2 || !/context|navigat/i.test(e.message)) throw e;
+          if (tries > 2 || !/context|navigat|attached/i.test(e.message)) throw e;
         }
       }
     };
